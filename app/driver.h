@@ -1,0 +1,30 @@
+// Program driver: arguments and start-up checks, the two open files, the
+// frequency list and the closing notice.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "strp_lib.h"
+
+// ----------------------------------------------------------------------------
+// Module state
+// ----------------------------------------------------------------------------
+
+extern text_stream* necout_fp;
+extern FILE* antview_err_fp;
+extern char necfilename[];
+extern char errfilename[];
+
+// ----------------------------------------------------------------------------
+// Public functions
+// ----------------------------------------------------------------------------
+
+// Fills progpath with the directory of the running program.
+void getprogpath(char** argv, char* progpath);
+// Opens the listing and (with two names) the report. Returns 0, or 1 to 4
+// after printing the message and the usage line. argc counts the program.
+int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_err);
+void freq_sort();
+void list_freqs();
+void send_me_money();

@@ -1,0 +1,109 @@
+// antview: reads a NEC-2 output listing, draws its wire structure in 3-D,
+// and checks it against the NEC-2 modelling guidelines.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+#include "console.h"
+#include "display.h"
+#include "driver.h"
+#include "graphlib.h"
+#include "listing_reader.h"
+#include "model.h"
+#include "nec_glib.h"
+#include "options.h"
+#include "png_write.h"
+#include "progdir.h"
+
+// ----------------------------------------------------------------------------
+// Helpers
+// ----------------------------------------------------------------------------
+
+// Chooses the display and the key sources before anything is opened.
+// Returns 0, or an exit code after printing a one-line message.
+static int prepare_input_and_display(const program_options& opt, const char* listing_name)
+{
+    char title[512];
+    std::snprintf(title, sizeof title, "antview - %s", listing_name ? listing_name : "");
+    select_display(opt.headless ? DISPLAY_HEADLESS : DISPLAY_WINDOW, opt.scale, title);
+    if (opt.script_path) {
+        char err[256];
+        if (!load_key_script(opt.script_path, err, sizeof err)) {
+            std::printf("%s\n", err);
+            return EXIT_BAD_USAGE;
+        }
+    }
+    use_stdin_keys(opt.headless && !isatty(STDIN_FILENO));
+    return EXIT_NORMAL;
+}
+
+// The interactive run: screen, command loop, screenshot, back to text mode.
+// Returns 0, or an exit code when no display can be opened.
+static int run_graphics(const program_options& opt)
+{
+    char err[256];
+    if (!open_display(err, sizeof err)) {
+        std::printf("%s\n", err);
+        return EXIT_NO_DISPLAY;
+    }
+    initial_nec_graphics();
+    cmd3d(necout_fp);
+    if (opt.screenshot_path && !write_screen_png(opt.screenshot_path))
+        std::printf("antview: cannot write the screenshot %s\n", opt.screenshot_path);
+    term_graphics();
+    close_display();
+    return EXIT_NORMAL;
+}
+
+// ----------------------------------------------------------------------------
+// Program entry
+// ----------------------------------------------------------------------------
+
+int main(int argc, char** argv)
+{
+    program_options opt;
+    char err[512];
+    if (!parse_options(argc, argv, &opt, err, sizeof err)) {
+        std::printf("%s\n%s\n", err, USAGE_LINE);
+        return EXIT_BAD_USAGE;
+    }
+    if (opt.show_help) {
+        print_help(argv[0]);
+        return EXIT_NORMAL;
+    }
+    if (opt.show_version) {
+        std::printf("antview %s\n", ANTVIEW_VERSION);
+        return EXIT_NORMAL;
+    }
+
+    getprogpath(argv, progpath);
+    int status = prepare_input_and_display(opt, opt.num_files > 0 ? opt.files[0] : nullptr);
+    if (status != EXIT_NORMAL)
+        return status;
+
+    // The driver sees only the program name and the file names.
+    int file_argc = 1 + opt.num_files;
+    char* file_argv[MAX_FILE_ARGS + 2] = {argv[0], opt.files[0], opt.files[1], nullptr};
+    status = open_files(&file_argc, file_argv, &necout_fp, &antview_err_fp);
+    if (status != 0)
+        return status;
+
+    read_file(necout_fp, antview_err_fp);
+    freq_sort();
+    list_freqs();
+
+    int exit_code = EXIT_NORMAL;
+    if (num_segs == 0)
+        std::printf("NO SEGMENT OR PATCH DATA FOUND.\n");
+    else
+        exit_code = run_graphics(opt);
+
+    if (antview_err_fp)
+        std::fclose(antview_err_fp);
+    close_text_stream(necout_fp);
+    if (exit_code == EXIT_NORMAL)
+        send_me_money();
+    return exit_code;
+}

@@ -1,0 +1,38 @@
+// Command-line options of antview and its exit codes.
+#pragma once
+
+// Exit codes. 1 to 4 are the start-up failures of the two file names; a font
+// file that cannot be registered also ends the program with 1.
+constexpr int EXIT_NORMAL = 0;
+constexpr int EXIT_NO_ARGUMENT = 1;
+constexpr int EXIT_FONT_FILE = 1;
+constexpr int EXIT_LISTING_OPEN = 2;
+constexpr int EXIT_REPORT_OPEN = 3;
+constexpr int EXIT_SAME_FILE = 4;
+constexpr int EXIT_BAD_USAGE = 5;      // unknown option, too many names, bad value
+constexpr int EXIT_NO_DISPLAY = 6;     // no display and no --headless
+constexpr int EXIT_CHECK_WARNINGS = 7; // --check: warnings but no errors
+constexpr int EXIT_CHECK_ERRORS = 8;   // --check: at least one error
+
+constexpr int MAX_FILE_ARGS = 2;
+
+struct program_options {
+    bool show_help;
+    bool show_version;
+    bool headless;
+    bool check;
+    int scale;                  // 0: choose from the desktop size
+    const char* script_path;    // null: none
+    const char* screenshot_path;
+    const char* textdump_path;
+    int num_files;              // file names given (may exceed MAX_FILE_ARGS)
+    char* files[MAX_FILE_ARGS + 1];
+};
+
+// Parses argv. Returns true on success; on failure writes a one-line
+// message (without newline) into err.
+bool parse_options(int argc, char** argv, program_options* opt, char* err, int errsize);
+// The usage line printed after every start-up failure.
+extern const char* const USAGE_LINE;
+// The text of --help.
+void print_help(const char* program_name);

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian packages only), builds, and then either
+# opens an example listing ("example") or runs the whole test suite ("test").
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev
+          libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+}
+
+mode="${1:-example}"
+install_missing
+case "$mode" in
+    example)
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+        cmake --build build -j"$(nproc)"
+        exec ./build/app/antview examples/dipole_sweep.out
+        ;;
+    test)
+        cmake -S . -B build-test -DANTVIEW_SANITIZE=ON -DANTVIEW_WERROR=ON
+        cmake --build build-test -j"$(nproc)"
+        ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+        ;;
+    *)
+        echo "usage: ./build.sh [example|test]" >&2
+        exit 2
+        ;;
+esac

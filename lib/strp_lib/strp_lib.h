@@ -1,0 +1,74 @@
+// Line and field parsing for listings and command lines, a buffered reader
+// for listing files, and the one-line keyboard editor of the command window.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ----------------------------------------------------------------------------
+// Types
+// ----------------------------------------------------------------------------
+
+// A listing opened for reading as a DOS text stream: a carriage return right
+// before a line feed belongs to the line end, and Ctrl-Z (26) ends the stream
+// like the end of the file. Read through a large buffer; can be rewound and
+// repositioned, because the listing is read again during the run.
+struct text_stream;
+
+// Longest line fget_line stores; the caller's buffer holds one more (201).
+constexpr int LINE_MAX_CHARS = 200;
+constexpr int LINE_BUF_SIZE = LINE_MAX_CHARS + 1;
+
+// ----------------------------------------------------------------------------
+// Public functions: the text stream
+// ----------------------------------------------------------------------------
+
+// Opens path for reading; null when it cannot be opened.
+text_stream* open_text_stream(const char* path);
+// Closes the stream and frees its buffer; null is allowed.
+void close_text_stream(text_stream* ts);
+// Back to the first byte of the file.
+void rewind_text_stream(text_stream* ts);
+// Position (in bytes of the file) of the next character to be read.
+int64_t tell_text_stream(const text_stream* ts);
+// Moves to a position earlier returned by tell_text_stream.
+void seek_text_stream(text_stream* ts, int64_t pos);
+// The next character (0..255) after text-mode translation, or -1 at the end.
+int read_text_char(text_stream* ts);
+
+// ----------------------------------------------------------------------------
+// Public functions: lines and fields
+// ----------------------------------------------------------------------------
+
+// Reads one line into string (at most 200 characters and a terminator).
+// Returns -1 at end of file, 0 for an empty or all-blank line, otherwise the
+// character that ended the line (10, 0 for a NUL, or the lost 201st).
+int fget_line(text_stream* fp, char* string);
+
+// Cuts the trailing white space of string in place.
+void rmve_trlg_blnks(char* string);
+
+// Points at the first character of field `entry` (from 1) of strptr, or at
+// its terminator when there are fewer fields. Fields are separated by any
+// run of white space and commas.
+char* move_string_ptr_to_entry(int16_t entry, char* strptr);
+const char* move_string_ptr_to_entry(int16_t entry, const char* strptr);
+
+// Field `entry` converted to a 16-bit integer; 0 when missing or not a number.
+int16_t strpar_int(const char* instr, int16_t entry);
+// Field `entry` converted to a double; 0.0 when missing or not a number.
+double strpar_dbl(const char* instr, int16_t entry);
+// Copies field `entry` into outstr (empty when missing). outstr must hold
+// the longest field instr can contain.
+void strpar_str(const char* instr, int16_t entry, char* outstr);
+// The same, but never writes more than outsize bytes (terminator included);
+// a longer field is cut.
+void strpar_str_n(const char* instr, int16_t entry, char* outstr, int outsize);
+
+// ----------------------------------------------------------------------------
+// Public functions: the command line editor
+// ----------------------------------------------------------------------------
+
+// Reads one line from the keyboard into command_line (length bytes with the
+// terminator), echoing it with a cursor mark in the current text window.
+void get_cmd_line(char* command_line, int16_t length, int16_t color);

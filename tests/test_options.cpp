@@ -1,0 +1,77 @@
+// Command-line options: names, values and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+// The options point into the argument strings, so the result keeps them.
+struct parsed {
+    bool ok;
+    program_options opt;
+    std::string err;
+    std::vector<std::string> args;
+};
+
+void parse_into(parsed& p, std::vector<std::string> args)
+{
+    p.args = std::move(args);
+    p.args.insert(p.args.begin(), "antview");
+    std::vector<char*> argv;
+    for (auto& a : p.args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    char err[256] = "";
+    p.ok = parse_options(static_cast<int>(p.args.size()), argv.data(), &p.opt, err, sizeof err);
+    p.err = err;
+}
+
+}  // namespace
+
+TEST(Options, NamesAndValuesInAnyOrder)
+{
+    parsed p;
+    parse_into(p, {"--headless", "x.out", "--script", "keys.txt", "r.err", "--scale=3",
+                   "--screenshot", "s.png"});
+    ASSERT_TRUE(p.ok) << p.err;
+    EXPECT_TRUE(p.opt.headless);
+    EXPECT_STREQ(p.opt.script_path, "keys.txt");
+    EXPECT_STREQ(p.opt.screenshot_path, "s.png");
+    EXPECT_EQ(p.opt.scale, 3);
+    ASSERT_EQ(p.opt.num_files, 2);
+    EXPECT_STREQ(p.opt.files[0], "x.out");
+    EXPECT_STREQ(p.opt.files[1], "r.err");
+}
+
+TEST(Options, DoubleDashMakesTheRestNames)
+{
+    parsed p;
+    parse_into(p, {"--", "--headless"});
+    ASSERT_TRUE(p.ok);
+    EXPECT_FALSE(p.opt.headless);
+    ASSERT_EQ(p.opt.num_files, 1);
+    EXPECT_STREQ(p.opt.files[0], "--headless");
+}
+
+TEST(Options, Refusals)
+{
+    struct refusal {
+        std::vector<std::string> args;
+        const char* words;
+    } cases[] = {
+        {{"a", "b", "c"}, "too many file names"},
+        {{"--frobnicate", "a"}, "unknown option '--frobnicate'"},
+        {{"a", "--script"}, "--script needs a value"},
+        {{"a", "--scale", "0"}, "--scale needs a whole number"},
+        {{"a", "--scale", "2x"}, "--scale needs a whole number"},
+    };
+    for (const auto& c : cases) {
+        parsed p;
+        parse_into(p, c.args);
+        EXPECT_FALSE(p.ok);
+        EXPECT_NE(p.err.find(c.words), std::string::npos) << p.err;
+    }
+}
