@@ -366,7 +366,7 @@ bool write_file_bytes(const char* path, const std::vector<uint8_t>& bytes, std::
     FILE* fp = std::fopen(path, "wb");
     if (!fp)
         return fail(err, std::string("cannot create ") + path);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
     ok = std::fclose(fp) == 0 && ok;
     if (!ok)
         return fail(err, std::string("cannot write ") + path);
