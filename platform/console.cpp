@@ -348,7 +348,7 @@ void wait_milliseconds(int ms)
     for (;;) {
         present_display();
         pump_display();
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0 || CONSOLE.ended)
             return;
         wait_display_event(static_cast<int>(left < WAIT_SLICE_MS ? left : WAIT_SLICE_MS));
