@@ -18,8 +18,10 @@ using namespace screen_internal;
 // End points within this distance of the origin are drawn with exact integer
 // steps; products of two such distances fit 64 bits with room to spare.
 constexpr long double EXACT_LIMIT = 536870912.0L;  // 2^29
-// Lines are pre-clipped to the clip region grown by this margin in pixels.
-constexpr int CLIP_MARGIN = 2;
+// Farther ends are first brought within this distance along their line.
+constexpr long double NEAR_LIMIT = 268435456.0L;  // 2^28
+// Enough halvings to come from the largest mapped value down to a pixel.
+constexpr int MAX_BISECTIONS = 2200;
 
 // ----------------------------------------------------------------------------
 // Helpers
@@ -31,35 +33,78 @@ static bool clip_is_empty()
     return c.x1 > c.x2 || c.y1 > c.y2;
 }
 
-// Liang-Barsky: shortens the line to its part inside the box. False when no
-// part of it lies inside.
-static bool clip_line_to_box(long double& x0, long double& y0, long double& x1, long double& y1,
-                             const pixel_rect& box)
+struct far_point {
+    long double x, y;
+};
+
+// Which sides of the near box (half-size NEAR_LIMIT about the origin) a
+// point lies beyond, one bit per side.
+static int near_box_code(far_point p)
 {
-    const long double dx = x1 - x0, dy = y1 - y0;
-    const long double p[4] = {-dx, dx, -dy, dy};
-    const long double q[4] = {x0 - box.x1, box.x2 - x0, y0 - box.y1, box.y2 - y0};
-    long double t0 = 0, t1 = 1;
-    for (int i = 0; i < 4; i++) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const long double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
+    int code = 0;
+    if (p.x < -NEAR_LIMIT)
+        code |= 1;
+    else if (p.x > NEAR_LIMIT)
+        code |= 2;
+    if (p.y < -NEAR_LIMIT)
+        code |= 4;
+    else if (p.y > NEAR_LIMIT)
+        code |= 8;
+    return code;
+}
+
+// NOTE: halving is exact, and so is the sum of two nearly opposite halves:
+// the midpoint of two far ends is exact where it matters, near the screen.
+static far_point midpoint(far_point a, far_point b)
+{
+    return {a.x / 2 + b.x / 2, a.y / 2 + b.y / 2};
+}
+
+// Moves an end outside the near box along the line to where the line enters
+// the box, given a point of the line inside it.
+static far_point entry_point(far_point outside, far_point inside)
+{
+    for (int i = 0; i < MAX_BISECTIONS; i++) {
+        if (std::fabs(outside.x - inside.x) + std::fabs(outside.y - inside.y) <= 0.5L)
+            break;
+        const far_point c = midpoint(outside, inside);
+        if (near_box_code(c) == 0)
+            inside = c;
         else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
+            outside = c;
     }
-    const long double sx = x0, sy = y0;
-    x0 = sx + t0 * dx;
-    y0 = sy + t0 * dy;
-    x1 = sx + t1 * dx;
-    y1 = sy + t1 * dy;
-    return true;
+    return inside;
+}
+
+// Shortens a line with far ends, by halving, to its part within the near box
+// (which holds the screen). False when no part of it lies there.
+// NOTE: halving rather than intersecting by a line parameter keeps the
+// position exact for ends as far out as 1e300, where a parameter near 1/2
+// would lose every digit that matters on the screen.
+static bool bring_ends_near(far_point& a, far_point& b)
+{
+    for (int i = 0; i < MAX_BISECTIONS; i++) {
+        const int ca = near_box_code(a), cb = near_box_code(b);
+        if (ca == 0 && cb == 0)
+            return true;
+        if (ca & cb)
+            return false;
+        const far_point m = midpoint(a, b);
+        const int cm = near_box_code(m);
+        if (ca & cm) {
+            a = m;
+        } else if (cm & cb) {
+            b = m;
+        } else {
+            // Neither half lies wholly beyond one side: m is inside the box.
+            if (ca)
+                a = entry_point(a, m);
+            if (cb)
+                b = entry_point(b, m);
+            return near_box_code(a) == 0 && near_box_code(b) == 0;
+        }
+    }
+    return false;
 }
 
 // Range of steps k (0..steps) whose major coordinate a0 + sign * k lies in
@@ -134,16 +179,14 @@ static bool draw_line(long double x0, long double y0, long double x1, long doubl
     const bool exact = std::fabs(x0) <= EXACT_LIMIT && std::fabs(y0) <= EXACT_LIMIT &&
                        std::fabs(x1) <= EXACT_LIMIT && std::fabs(y1) <= EXACT_LIMIT;
     if (!exact) {
-        // Far ends: keep the part near the clip region, then round its ends.
-        const pixel_rect& c = SCREEN.clip;
-        const pixel_rect box = {c.x1 - CLIP_MARGIN, c.y1 - CLIP_MARGIN, c.x2 + CLIP_MARGIN,
-                                c.y2 + CLIP_MARGIN};
-        if (!clip_line_to_box(x0, y0, x1, y1, box))
+        // Far ends: keep the part near the screen, then round its ends.
+        far_point a = {x0, y0}, b = {x1, y1};
+        if (!bring_ends_near(a, b))
             return false;
-        x0 = std::floor(x0 + 0.5L);
-        y0 = std::floor(y0 + 0.5L);
-        x1 = std::floor(x1 + 0.5L);
-        y1 = std::floor(y1 + 0.5L);
+        x0 = std::floor(a.x + 0.5L);
+        y0 = std::floor(a.y + 0.5L);
+        x1 = std::floor(b.x + 0.5L);
+        y1 = std::floor(b.y + 0.5L);
     }
     const bool drawn = draw_line_exact(static_cast<int64_t>(x0), static_cast<int64_t>(y0),
                                        static_cast<int64_t>(x1), static_cast<int64_t>(y1),
