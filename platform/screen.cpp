@@ -58,6 +58,9 @@ static void clear_to_mode(bool graphics)
     mark_changed();
 }
 
+// The screen is in the start-up state before anything else runs.
+static const bool screen_ready = (clear_to_mode(false), true);
+
 // ----------------------------------------------------------------------------
 // Public functions: mode, palette, colour
 // ----------------------------------------------------------------------------
