@@ -1,12 +1,14 @@
-// PLACEHOLDER until the raster font code lands; delete this file then.
+// PLACEHOLDER until the raster font code and the program directory land; delete this file then.
 // A stand-in font: every character is a box of the requested width, ascent 3/4 of the height.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "graph.h"
+#include "progdir.h"
 #include "screen_internal.h"
 
+char progpath[PROGPATH_SIZE];
 static bool fonts_registered = false;
 static int font_height = 0, font_width = 0;
 
@@ -76,3 +78,9 @@ void _outgtext(const char* text)
 }
 
 }  // namespace gfx
+
+bool data_file_path(const char* name, char* out, int outsize)
+{
+    const int n = std::snprintf(out, static_cast<size_t>(outsize), "%s%s", progpath, name);
+    return n >= 0 && n < outsize;
+}
