@@ -35,6 +35,9 @@ int64_t tell_text_stream(const text_stream* ts);
 void seek_text_stream(text_stream* ts, int64_t pos);
 // The next character (0..255) after text-mode translation, or -1 at the end.
 int read_text_char(text_stream* ts);
+// A number that no other stream opened during the run shares; caches of
+// positions in a listing are keyed on it.
+uint64_t text_stream_serial(const text_stream* ts);
 
 // ----------------------------------------------------------------------------
 // Public functions: lines and fields
@@ -64,6 +67,21 @@ void strpar_str(const char* instr, int16_t entry, char* outstr);
 // The same, but never writes more than outsize bytes (terminator included);
 // a longer field is cut.
 void strpar_str_n(const char* instr, int16_t entry, char* outstr, int outsize);
+
+// ----------------------------------------------------------------------------
+// Public functions: number conversion
+// ----------------------------------------------------------------------------
+
+// Decimal conversions of the number at *s, the way "%d", "%f" and "%lf" read
+// one: leading white space, sign, digits, decimal point, exponent (no
+// hexadecimal, no inf or nan). On success *s moves past the number. False,
+// with *s unchanged, when no number is there or it is not finite in the
+// target type (beyond the float or double range).
+bool scan_long(const char** s, long* value);
+bool scan_float(const char** s, float* value);
+bool scan_double(const char** s, double* value);
+// NOTE: 16-bit fields take values beyond their range as the nearest limit.
+int16_t clamp_int16(long value);
 
 // ----------------------------------------------------------------------------
 // Public functions: the command line editor
