@@ -207,18 +207,17 @@ void print_listing_notes()
 {
     const listing_notes& n = scan_notes;
     if (n.table_lines_incomplete)
-        std::printf("NOTE: %ld SEGMENTATION OR PATCH LINES HELD TOO FEW NUMBERS; THE MISSING ONES ARE TAKEN AS 0.\n",
+        std::printf("NOTE: SEGMENTATION OR PATCH LINES SHORT OF NUMBERS, THE MISSING ONES TAKEN AS 0: %ld\n",
                     n.table_lines_incomplete);
     if (n.records_beyond_capacity)
-        std::printf("NOTE: ONLY %d SEGMENTS AND PATCHES ARE KEPT; %ld MORE IGNORED.\n", MAX_SEGS,
+        std::printf("NOTE: SEGMENT AND PATCH LINES IGNORED BEYOND THE FIRST %d RECORDS: %ld\n", MAX_SEGS,
                     n.records_beyond_capacity);
     if (n.freqs_without_value)
-        std::printf("NOTE: %ld FREQUENCY BLOCKS WITHOUT A READABLE FREQUENCY IGNORED.\n", n.freqs_without_value);
+        std::printf("NOTE: FREQUENCY BLOCKS IGNORED FOR WANT OF A READABLE FREQUENCY: %ld\n", n.freqs_without_value);
     if (n.freqs_beyond_capacity)
-        std::printf("NOTE: ONLY %d FREQUENCIES ARE KEPT; %ld MORE FREQUENCY BLOCKS IGNORED.\n", MAX_FREQS,
-                    n.freqs_beyond_capacity);
+        std::printf("NOTE: FREQUENCY BLOCKS IGNORED BEYOND THE FIRST %d: %ld\n", MAX_FREQS, n.freqs_beyond_capacity);
     if (n.current_lines_skipped)
-        std::printf("NOTE: %ld CURRENT LINES SKIPPED (NO SUCH SEGMENT, OR NUMBERS THAT DO NOT CONVERT).\n",
+        std::printf("NOTE: CURRENT LINES SKIPPED (NO SUCH SEGMENT, OR NUMBERS THAT DO NOT CONVERT): %ld\n",
                     n.current_lines_skipped);
 }
 

@@ -124,7 +124,7 @@ TEST(GeometryRead, LinesThatDoNotConvertFully)
               "number of segs 5\n"
               "- - - SURFACE PATCH DATA - - -\n"
               "number of segs 8\n"
-              "NOTE: 4 SEGMENTATION OR PATCH LINES HELD TOO FEW NUMBERS; THE MISSING ONES ARE TAKEN AS 0.\n");
+              "NOTE: SEGMENTATION OR PATCH LINES SHORT OF NUMBERS, THE MISSING ONES TAKEN AS 0: 4\n");
     ASSERT_EQ(num_segs, 8);
 
     // Centre only: both ends at the centre.

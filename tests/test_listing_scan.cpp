@@ -115,7 +115,7 @@ TEST(ListingScan, FrequencyValueLines)
                            heading + "0.000000\n" +     // 0x1A is read as a decimal 0
                            heading + "14.200000\n" +    // a duplicate stays
                            heading +                    // the end of the file
-                           "NOTE: 5 FREQUENCY BLOCKS WITHOUT A READABLE FREQUENCY IGNORED.\n";
+                           "NOTE: FREQUENCY BLOCKS IGNORED FOR WANT OF A READABLE FREQUENCY: 5\n";
     EXPECT_EQ(scan_listing(fixture("frequency_values.out")), expected);
     ASSERT_EQ(num_freqs, 5);
     const double values[5] = {14.2, 4.2, 7.5, 0.0, 14.2};
@@ -146,8 +146,8 @@ TEST(ListingScan, SurplusBeyondCapacity)
 
     std::string counts = "number of segs 32767\n- - - SURFACE PATCH DATA - - -\nnumber of segs 32767\n";
     EXPECT_NE(log.find(counts), std::string::npos);
-    std::string notes = "NOTE: ONLY 32767 SEGMENTS AND PATCHES ARE KEPT; 12 MORE IGNORED.\n"
-                        "NOTE: ONLY 32767 FREQUENCIES ARE KEPT; 3 MORE FREQUENCY BLOCKS IGNORED.\n";
+    std::string notes = "NOTE: SEGMENT AND PATCH LINES IGNORED BEYOND THE FIRST 32767 RECORDS: 12\n"
+                        "NOTE: FREQUENCY BLOCKS IGNORED BEYOND THE FIRST 32767: 3\n";
     ASSERT_GE(log.size(), notes.size());
     EXPECT_EQ(log.substr(log.size() - notes.size()), notes);
     EXPECT_EQ(log.find("32768.000000"), std::string::npos) << "an ignored block is not echoed";
