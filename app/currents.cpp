@@ -13,12 +13,10 @@
 // ----------------------------------------------------------------------------
 
 constexpr int CURRENT_HEAD_LINES = 6;
-// Segment number, tag, centre x y z, length, current real, imaginary,
-// magnitude, phase.
-constexpr const char* CURRENT_LINE_KINDS = "ddffffffff";
+// Segment number, tag, centre x y z, length, current real, imaginary (these
+// six must convert but are not kept), magnitude, phase.
+constexpr const char* CURRENT_LINE_KINDS = "ddssssssff";
 constexpr int CURRENT_LINE_NUMBERS = 10;
-constexpr int MAGNITUDE_FLOAT = 6;   // index among the line's floats
-constexpr int PHASE_FLOAT = 7;
 
 constexpr double FREQ_TOLERANCE = 0.00001;   // MHz, both bounds inclusive
 constexpr float BAND_COUNT = 15.0f;
@@ -63,16 +61,16 @@ static bool is_table_end(int line_result)
 // number that does not convert, or a segment number that names no record.
 static bool read_current_line(const char* line, segment_list* sp, float* largest)
 {
-    long ints[2] = {0, 0};
-    float v[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    long ints[2] = {0, 0};        // segment number, tag
+    float v[2] = {0, 0};          // magnitude, phase
     if (scan_numbers(line, CURRENT_LINE_KINDS, ints, v) < CURRENT_LINE_NUMBERS)
         return false;
     long n = ints[0];
     if (n < 1 || n > num_segs)
         return false;
-    float magnitude = v[MAGNITUDE_FLOAT];
+    float magnitude = v[0];
     sp[n - 1].cur_amp = magnitude;
-    sp[n - 1].cur_phase = v[PHASE_FLOAT];
+    sp[n - 1].cur_phase = v[1];
     if (magnitude > *largest)
         *largest = magnitude;
     return true;

@@ -49,6 +49,7 @@ void skip_lines(text_stream* fp, int count);
 // character on.
 bool frequency_in_line(const char* line, int line_result, double* freq);
 // Converts the numbers of a table line in the order of kinds ('d' integer,
-// 'f' float), into ints and floats in turn, stopping at the first number that
-// does not convert. Returns how many converted.
+// 'f' float, 's' a float that must convert but is not kept), into ints and
+// floats in turn, stopping at the first number that does not convert.
+// Returns how many converted.
 int scan_numbers(const char* line, const char* kinds, long* ints, float* floats);

@@ -248,7 +248,13 @@ int scan_numbers(const char* line, const char* kinds, long* ints, float* floats)
     const char* p = line;
     int converted = 0;
     for (const char* k = kinds; *k; k++) {
-        bool ok = *k == 'd' ? scan_long(&p, ints++) : scan_float(&p, floats++);
+        bool ok = false;
+        if (*k == 'd')
+            ok = scan_long(&p, ints++);
+        else if (*k == 'f')
+            ok = scan_float(&p, floats++);
+        else
+            ok = skip_float(&p);
         if (!ok)
             break;
         converted++;

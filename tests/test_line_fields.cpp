@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -360,4 +361,55 @@ TEST(Numbers, ScanWithEndPointer)
     EXPECT_EQ(clamp_int16(-40000), -32768);
     EXPECT_EQ(clamp_int16(-32768), -32768);
     EXPECT_EQ(clamp_int16(LONG_MAX), 32767);
+}
+
+// The float conversion takes a short cut for short numbers; it must agree
+// bit for bit with the library conversion, and skip_float must stop where
+// scan_float stops and agree on success.
+TEST(Numbers, FloatConversionAgreesWithTheLibrary)
+{
+    std::mt19937 rng(12345);
+    auto pick = [&](const char* chars) { return chars[rng() % std::strlen(chars)]; };
+    int compared = 0;
+    for (int k = 0; k < 200000; k++) {
+        std::string s;
+        if (rng() % 4 == 0)
+            s += ' ';
+        if (rng() % 3 == 0)
+            s += pick("+-");
+        int int_len = static_cast<int>(rng() % 12);
+        for (int d = 0; d < int_len; d++)
+            s += pick("0123456789");
+        if (rng() % 2) {
+            s += '.';
+            int frac_len = static_cast<int>(rng() % 12);
+            for (int d = 0; d < frac_len; d++)
+                s += pick("0123456789");
+        }
+        if (rng() % 2) {
+            s += pick("eE");
+            if (rng() % 2)
+                s += pick("+-");
+            int exp_len = static_cast<int>(rng() % 4);
+            for (int d = 0; d < exp_len; d++)
+                s += pick("0123456789");
+        }
+        if (rng() % 3 == 0)
+            s += pick(" -x.e,");
+
+        const char* p = s.c_str();
+        float v = 0;
+        bool ok = scan_float(&p, &v);
+        const char* q = s.c_str();
+        EXPECT_EQ(skip_float(&q), ok) << s;
+        EXPECT_EQ(q, p) << s;
+        if (!ok)
+            continue;
+        char* end = nullptr;
+        float lib = std::strtof(s.c_str(), &end);
+        ASSERT_EQ(p, end) << s;
+        ASSERT_EQ(std::memcmp(&v, &lib, sizeof v), 0) << s << ": " << v << " vs " << lib;
+        compared++;
+    }
+    EXPECT_GT(compared, 100000);
 }

@@ -80,6 +80,9 @@ void strpar_str_n(const char* instr, int16_t entry, char* outstr, int outsize);
 bool scan_long(const char** s, long* value);
 bool scan_float(const char** s, float* value);
 bool scan_double(const char** s, double* value);
+// Moves *s past the number scan_float would read there, and gives the same
+// answer, without working out its value (for columns that are not kept).
+bool skip_float(const char** s);
 // NOTE: 16-bit fields take values beyond their range as the nearest limit.
 int16_t clamp_int16(long value);
 
