@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "listing_test_support.h"
 #include "progdir.h"
@@ -96,4 +97,54 @@ TEST(Driver, ClosingNotice)
     EXPECT_GE(split_lines(notice).size(), 3u) << "several lines";
     EXPECT_EQ(notice.back(), '\n');
     EXPECT_EQ(notice.find('%'), std::string::npos);
+}
+
+// Each refusal leaves no stream open; with one name only the listing is open.
+TEST(Driver, OpenFilesLeavesNothingOpenOnFailure)
+{
+    temp_dir dir;
+    std::string listing = dir.file("x.out");
+    write_file(listing, "1\n");
+    std::string report = dir.file("r.err");
+    std::string missing = dir.file("missing.out");
+    std::string bad_report = dir.file("no/r.err");
+    struct open_case {
+        std::vector<std::string> names;
+        int16_t status;
+    } cases[] = {
+        {{}, 1},
+        {{missing}, 2},
+        {{listing, bad_report}, 3},
+        {{listing, listing}, 4},
+        {{listing, report, report}, 5},
+        {{listing}, 0},
+        {{listing, report}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"antview"};
+        args.insert(args.end(), c.names.begin(), c.names.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(args.size());
+        text_stream* necout = reinterpret_cast<text_stream*>(&argc);   // must be overwritten
+        FILE* err = reinterpret_cast<FILE*>(&argc);
+        int16_t status = -1;
+        std::string out = capture_stdout([&] { status = open_files(&argc, argv.data(), &necout, &err); });
+        EXPECT_EQ(status, c.status) << c.names.size() << " names";
+        if (status == 0) {
+            EXPECT_EQ(out, "");
+            EXPECT_NE(necout, nullptr);
+            EXPECT_EQ(err != nullptr, c.names.size() == 2);
+            close_text_stream(necout);
+            if (err)
+                std::fclose(err);
+        } else {
+            EXPECT_EQ(split_lines(out).size(), 2u) << out;
+            EXPECT_EQ(necout, nullptr);
+            EXPECT_EQ(err, nullptr);
+        }
+    }
+    EXPECT_EQ(read_file_bytes(listing), "1\n");
 }
