@@ -57,9 +57,11 @@ void rmve_trlg_blnks(char* string);
 char* move_string_ptr_to_entry(int16_t entry, char* strptr);
 const char* move_string_ptr_to_entry(int16_t entry, const char* strptr);
 
-// Field `entry` converted to a 16-bit integer; 0 when missing or not a number.
+// Field `entry` converted to a 16-bit integer (beyond 16 bits: the nearest
+// limit); 0 when missing or not a number.
 int16_t strpar_int(const char* instr, int16_t entry);
-// Field `entry` converted to a double; 0.0 when missing or not a number.
+// Field `entry` converted to a double; 0.0 when missing, not a number, or
+// not finite (inf, nan, beyond the double range).
 double strpar_dbl(const char* instr, int16_t entry);
 // Copies field `entry` into outstr (empty when missing). outstr must hold
 // the longest field instr can contain.
