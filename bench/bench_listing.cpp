@@ -20,7 +20,7 @@
 // The generated sweep: segments of one long wire, and per frequency the
 // usual headings with a current table of every segment.
 constexpr int BENCH_SEGMENTS = 500;
-constexpr int BENCH_BLOCKS = 4400;   // about 230 MB
+constexpr int BENCH_BLOCKS = 4800;   // about 230 MB (220 MiB)
 
 struct bench_listing {
     std::string path;
@@ -128,6 +128,7 @@ static void BM_StartupScan(benchmark::State& state)
             state.SkipWithError("the scan did not read the listing");
     }
     state.SetBytesProcessed(state.iterations() * l.size);
+    state.counters["listing_MB"] = static_cast<double>(l.size) / 1e6;
 }
 BENCHMARK(BM_StartupScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
