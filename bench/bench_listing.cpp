@@ -187,5 +187,3 @@ static void BM_ReadCurrentsLaterCalls(benchmark::State& state)
     close_text_stream(fp);
 }
 BENCHMARK(BM_ReadCurrentsLaterCalls)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
