@@ -75,6 +75,7 @@ static bool open_window_backend(int scale, const char* title, char* err, int err
     WINDOW.closed = false;
     WINDOW.need_redraw = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         describe_failure(err, errsize, "no display available");
         SDL_Quit();
@@ -85,9 +86,9 @@ static bool open_window_backend(int scale, const char* title, char* err, int err
                                      gfx::SCREEN_WIDTH * s, gfx::SCREEN_HEIGHT * s, SDL_WINDOW_RESIZABLE);
     if (WINDOW.window) {
         SDL_SetWindowMinimumSize(WINDOW.window, gfx::SCREEN_WIDTH, gfx::SCREEN_HEIGHT);
-        WINDOW.renderer = SDL_CreateRenderer(WINDOW.window, -1, 0);
-        if (!WINDOW.renderer)
-            WINDOW.renderer = SDL_CreateRenderer(WINDOW.window, -1, SDL_RENDERER_SOFTWARE);
+        // NOTE: SDL's own software renderer: a 16-colour screen needs no GPU,
+        // and its nearest-pixel scaling is exact on every machine.
+        WINDOW.renderer = SDL_CreateRenderer(WINDOW.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (WINDOW.renderer) {
         SDL_RenderSetLogicalSize(WINDOW.renderer, gfx::SCREEN_WIDTH, gfx::SCREEN_HEIGHT);

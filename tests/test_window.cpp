@@ -18,8 +18,7 @@
 // reports, and only those, are suppressed.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libSDL2\nleak:libX11\nleak:libxcb\nleak:libXext\nleak:libXi\nleak:libXrandr\n"
-           "leak:libXcursor\nleak:libXss\nleak:libdbus\nleak:libGL\nleak:libGLX\nleak:libEGL\n";
+    return "leak:libSDL2\nleak:libX11\nleak:libxcb\nleak:libdbus\n";
 }
 
 namespace {
