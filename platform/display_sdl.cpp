@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console.h"
 #include "display_backend.h"
@@ -70,12 +72,29 @@ static void close_window_backend()
     SDL_Quit();
 }
 
+// Limits SDL to the drivers that show a window to the user: without this it
+// falls back to drawing off screen, and no one would see the program. A
+// driver the user names in SDL_VIDEODRIVER is left alone.
+static void choose_video_drivers()
+{
+    if (std::getenv("SDL_VIDEODRIVER"))
+        return;
+    std::string drivers;
+    if (std::getenv("DISPLAY"))
+        drivers += "x11,";
+    if (std::getenv("WAYLAND_DISPLAY"))
+        drivers += "wayland,";
+    drivers += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 static bool open_window_backend(int scale, const char* title, char* err, int errsize)
 {
     WINDOW.closed = false;
     WINDOW.need_redraw = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    choose_video_drivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         describe_failure(err, errsize, "no display available");
         SDL_Quit();
