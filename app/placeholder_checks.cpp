@@ -1,20 +1,5 @@
-// PLACEHOLDER until the modelling-guideline checks land; delete this file then.
-#include "checks.h"
+// PLACEHOLDER until the junction table reader lands; delete this file then.
+#include "listing_reader.h"
 
-void zero_err_field() {}
-void divider_line(FILE*, char) {}
-void tests_ok_max(int16_t*, int16_t) {}
-void process_segment_tests() {}
-void rad_ratio_test(int16_t, int16_t*, int16_t, int16_t) {}
-void seg_length_test(int16_t, int16_t*) {}
-void seg_radius_test(int16_t, int16_t*) {}
-void do_junc_seg_len_rat() {}
-void do_junc_rad_rat() {}
-void do_junc_seg_rad_rat() {}
-void process_junc_seg_len_rat() {}
-void process_junc_rad_rat() {}
-void process_junc_seg_rad_rat() {}
-void process_junc_seg_len_rat2(const int16_t*) {}
-void process_junc_rad_rat2(const int16_t*) {}
-void process_junc_seg_rad_rat2(const int16_t*) {}
-void junc_connect_test() {}
+int16_t find_mult_junc_table() { return 0; }
+void get_junc_data(int16_t* junc_num, int16_t*) { *junc_num = 0; }
