@@ -63,12 +63,12 @@ long wire_index_of(long number)
     return is_wire_index(n - 1) ? n - 1 : -1;
 }
 
-void write_section_head(const char* const* lines, int num_lines)
+void write_section_head(const char* const* lines, size_t num_lines)
 {
     if (antview_err_fp == nullptr)
         return;
     divider_line(antview_err_fp, '=');
-    for (int k = 0; k < num_lines; ++k) {
+    for (size_t k = 0; k < num_lines; ++k) {
         std::fputs(lines[k], antview_err_fp);
         std::fputc('\n', antview_err_fp);
     }

@@ -2,6 +2,7 @@
 // lookup of a wire segment by the number a listing gives it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Highest connection number that names a wire segment; larger ones name a
@@ -18,7 +19,7 @@ long wire_index_of(long number);
 
 // Writes a section head to the report when it is open: a "=" divider, the
 // lines, each followed by a newline, and a "-" divider.
-void write_section_head(const char* const* lines, int num_lines);
+void write_section_head(const char* const* lines, size_t num_lines);
 
 // Pushes what the report holds to the disk: called after the last entry of
 // every section, so a run that is killed keeps every finished section.

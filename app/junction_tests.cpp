@@ -3,6 +3,7 @@
 #include "checks.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "checks_internal.h"
 #include "driver.h"
@@ -61,7 +62,7 @@ static const char* const CONNECT_HEAD[] = {
 // Helpers (declarations)
 // ----------------------------------------------------------------------------
 
-static void walk_junction_table(const char* const* head, int num_head_lines, junction_fn test);
+static void walk_junction_table(const char* const* head, size_t num_head_lines, junction_fn test);
 static void list_ratio_test(compared what);
 static void table_ratio_test(compared what, const int16_t* junc_segs);
 static void compare_pair(compared what, long a, long b, int16_t* status);
@@ -80,21 +81,23 @@ static int junction_count(const int16_t* junc_segs);
 void do_junc_seg_len_rat()
 {
     process_junc_seg_len_rat();
-    walk_junction_table(SEG_LEN_RAT_TABLE_HEAD, 2, process_junc_seg_len_rat2);
+    walk_junction_table(SEG_LEN_RAT_TABLE_HEAD, std::size(SEG_LEN_RAT_TABLE_HEAD),
+                        process_junc_seg_len_rat2);
 }
 
 // Radius ratio of meeting segments, from the segment list and the table.
 void do_junc_rad_rat()
 {
     process_junc_rad_rat();
-    walk_junction_table(RAD_RAT_TABLE_HEAD, 3, process_junc_rad_rat2);
+    walk_junction_table(RAD_RAT_TABLE_HEAD, std::size(RAD_RAT_TABLE_HEAD), process_junc_rad_rat2);
 }
 
 // Length to radius ratio of junction segments, from the list and the table.
 void do_junc_seg_rad_rat()
 {
     process_junc_seg_rad_rat();
-    walk_junction_table(SEG_RAD_RAT_TABLE_HEAD, 3, process_junc_seg_rad_rat2);
+    walk_junction_table(SEG_RAD_RAT_TABLE_HEAD, std::size(SEG_RAD_RAT_TABLE_HEAD),
+                        process_junc_seg_rad_rat2);
 }
 
 // ----------------------------------------------------------------------------
@@ -104,14 +107,14 @@ void do_junc_seg_rad_rat()
 // Every wire segment against the segments its two ends are connected to.
 void process_junc_seg_len_rat()
 {
-    write_section_head(SEG_LEN_RAT_LIST_HEAD, 2);
+    write_section_head(SEG_LEN_RAT_LIST_HEAD, std::size(SEG_LEN_RAT_LIST_HEAD));
     list_ratio_test(compared::length);
     end_report_section();
 }
 
 void process_junc_rad_rat()
 {
-    write_section_head(RAD_RAT_LIST_HEAD, 3);
+    write_section_head(RAD_RAT_LIST_HEAD, std::size(RAD_RAT_LIST_HEAD));
     list_ratio_test(compared::radius);
     end_report_section();
 }
@@ -120,7 +123,7 @@ void process_junc_rad_rat()
 // to a segment of another direction or radius) with the junction bounds.
 void process_junc_seg_rad_rat()
 {
-    write_section_head(SEG_RAD_RAT_LIST_HEAD, 3);
+    write_section_head(SEG_RAD_RAT_LIST_HEAD, std::size(SEG_RAD_RAT_LIST_HEAD));
     for (long i = 0; i < num_segs && i < MAX_SEGS; ++i) {
         if (seg_list[i].type != 0 || !is_junction_segment(i))
             continue;
@@ -165,7 +168,7 @@ void process_junc_seg_rad_rat2(const int16_t* junc_segs)
 // Marks every wire segment with a free end as a warning, one entry each.
 void junc_connect_test()
 {
-    write_section_head(CONNECT_HEAD, 1);
+    write_section_head(CONNECT_HEAD, std::size(CONNECT_HEAD));
     for (long i = 0; i < num_segs && i < MAX_SEGS; ++i) {
         const segment_list& seg = seg_list[i];
         if (seg.type != 0 || (seg.iplus != 0 && seg.iminus != 0))
@@ -184,7 +187,7 @@ void junc_connect_test()
 
 // Finds the junction table of the listing again and runs test on each of
 // its junctions, under the table section's head.
-static void walk_junction_table(const char* const* head, int num_head_lines, junction_fn test)
+static void walk_junction_table(const char* const* head, size_t num_head_lines, junction_fn test)
 {
     if (find_mult_junc_table() == 0)
         return;

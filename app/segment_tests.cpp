@@ -3,6 +3,7 @@
 #include "checks.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "checks_internal.h"
 #include "driver.h"
@@ -51,7 +52,7 @@ static const char NO_FREQUENCY_NOTE[] = "  TEST NOT RUN - NO POSITIVE FREQUENCY 
 // Helpers (declarations)
 // ----------------------------------------------------------------------------
 
-static void run_segment_test(const char* const* head, int num_head_lines, segment_test_fn test,
+static void run_segment_test(const char* const* head, size_t num_head_lines, segment_test_fn test,
                              bool needs_frequency);
 static void individual_rad_ratio(int16_t i, int16_t* result);
 static bool highest_frequency(double* freq, float* lambda);
@@ -67,11 +68,11 @@ static bool finite_values(const segment_list& seg);
 void process_segment_tests()
 {
     if (rad_ratio != 0)
-        run_segment_test(RAD_RATIO_HEAD, 7, individual_rad_ratio, false);
+        run_segment_test(RAD_RATIO_HEAD, std::size(RAD_RATIO_HEAD), individual_rad_ratio, false);
     if (seg_length != 0)
-        run_segment_test(SEG_LENGTH_HEAD, 3, seg_length_test, true);
+        run_segment_test(SEG_LENGTH_HEAD, std::size(SEG_LENGTH_HEAD), seg_length_test, true);
     if (seg_radius != 0)
-        run_segment_test(SEG_RADIUS_HEAD, 3, seg_radius_test, true);
+        run_segment_test(SEG_RADIUS_HEAD, std::size(SEG_RADIUS_HEAD), seg_radius_test, true);
 }
 
 // Length to radius ratio of segment i against the bounds of the kernel and
@@ -183,7 +184,7 @@ void seg_radius_test(int16_t i, int16_t* sr_ok)
 
 // One selected test: its head, then every wire segment in index order with
 // its result raised into err; the section is flushed at its end.
-static void run_segment_test(const char* const* head, int num_head_lines, segment_test_fn test,
+static void run_segment_test(const char* const* head, size_t num_head_lines, segment_test_fn test,
                              bool needs_frequency)
 {
     write_section_head(head, num_head_lines);
