@@ -1,5 +1,6 @@
 // The multiple-wire junction table of the listing, read back row by row from
 // the open listing each time the junction tests walk it.
+#include <cstdint>
 #include <cstring>
 
 #include "driver.h"
@@ -10,6 +11,22 @@
 // ----------------------------------------------------------------------------
 
 static const char JUNC_HEADING[] = "- MULTIPLE WIRE JUNCTIONS -";
+
+// Where the first junction heading of a listing stream is. The listing is
+// not changed while it is open, so one search from its start answers every
+// later walk: a listing without a table is read through once, not on every
+// redraw, and a table is reached with one seek.
+struct heading_place {
+    uint64_t serial;        // stream searched (0: none yet)
+    bool found;             // the stream has the heading
+    int64_t after_heading;  // position of the line after the heading line
+};
+
+// ----------------------------------------------------------------------------
+// Module state
+// ----------------------------------------------------------------------------
+
+static heading_place junc_heading = {0, false, 0};
 
 // ----------------------------------------------------------------------------
 // Helpers (declarations)
@@ -66,17 +83,27 @@ void get_junc_data(int16_t* junc_num, int16_t junc_segs[JUNC_SEGS_SIZE])
 // Helpers
 // ----------------------------------------------------------------------------
 
-// Rewinds and reads up to and including the first heading line; false at
-// the end of the listing.
+// Puts the listing right after its first heading line, as if it had been
+// rewound and read up to there; false when the listing has no heading.
 static bool seek_past_heading(text_stream* fp)
 {
-    rewind_text_stream(fp);
-    char line[LINE_BUF_SIZE];
-    while (fget_line(fp, line) != -1) {
-        if (is_heading(line))
-            return true;
+    const uint64_t serial = text_stream_serial(fp);
+    if (junc_heading.serial != serial) {
+        junc_heading = {serial, false, 0};
+        rewind_text_stream(fp);
+        char line[LINE_BUF_SIZE];
+        while (fget_line(fp, line) != -1) {
+            if (is_heading(line)) {
+                junc_heading.found = true;
+                junc_heading.after_heading = tell_text_stream(fp);
+                return true;
+            }
+        }
+        return false;
     }
-    return false;
+    if (junc_heading.found)
+        seek_text_stream(fp, junc_heading.after_heading);
+    return junc_heading.found;
 }
 
 // The heading match of every listing reader: leading white space skipped,

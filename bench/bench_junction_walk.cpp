@@ -142,9 +142,28 @@ void BM_RedrawJunctionTests_400MB_NoTable(benchmark::State& state)
     run_redraws(state, path);
 }
 
+// The first search of a newly opened listing without a table reads it to
+// its end once; later redraws know there is none.
+void BM_FirstTableSearch_400MB_NoTable(benchmark::State& state)
+{
+    static const std::string path = make_big_listing(false);
+    text_stream* saved = necout_fp;
+    for (auto _ : state) {
+        necout_fp = open_text_stream(path.c_str());
+        if (necout_fp == nullptr) {
+            state.SkipWithError("listing not available");
+            break;
+        }
+        benchmark::DoNotOptimize(find_mult_junc_table());
+        close_text_stream(necout_fp);
+    }
+    necout_fp = saved;
+}
+
 BENCHMARK(BM_RedrawJunctionTests_Airplane)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawJunctionTests_400MB_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawJunctionTests_400MB_NoTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FirstTableSearch_400MB_NoTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Removes the generated listings when the program ends.
 struct cleanup {
