@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,52 @@ TEST_F(JunctionTests, EachRedrawClearsAndReportsAgain)
     EXPECT_EQ(report.text(), once + once);
     for (int i = 0; i < num_segs; ++i)
         EXPECT_EQ(seg_list[i].err, 0) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A run killed right after a redraw keeps that redraw's sections: each
+// section is pushed to the file when it is complete.
+TEST(ReportOnDisk, SectionsSurviveAKilledRun)
+{
+    char name[] = "/tmp/antview_report_XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const auto redraw_then_kill = [&name] {
+        reset_checks_world();
+        build_mixed_model();
+        junc_unconnected = 1;
+        seg_length = 1;
+        antview_err_fp = std::fopen(name, "w");
+        run_redraw_tests();
+        std::raise(SIGKILL);
+    };
+    EXPECT_EXIT(redraw_then_kill(), ::testing::KilledBySignal(SIGKILL), "");
+    std::FILE* in = std::fopen(name, "r");
+    ASSERT_NE(in, nullptr);
+    std::string text;
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
+        text.append(buf, n);
+    std::fclose(in);
+    std::remove(name);
+    EXPECT_EQ(text, CONNECT_HEAD +
+                        "UNCONNECTED SEGMENTS TEST : TAG=   1 SEG=   1\n"
+                        "UNCONNECTED SEGMENTS TEST : TAG=   2 SEG=   3\n"
+                        "UNCONNECTED SEGMENTS TEST : TAG=   3 SEG=   5\n" +
+                        divider('=') +
+                        "INDIVIDUAL SEGMENT LENGTH TEST\n"
+                        "  WARNING - (LAMBDA/10) < (SEGMENT LENGTH) < (LAMBDA/5)\n"
+                        "  ERROR   - (SEGMENT LENGTH) > (LAMBDA/5)\n" +
+                        divider('-') +
+                        "SEGMENT LENGTH WARNING  : FREQ=     300.00000 TAG=   1 SEG=   1\n"
+                        "   LENGTH=     0.12500   LAMBDA/10.0=     0.10000   LAMBDA/5.0=     0.20000\n"
+                        "SEGMENT LENGTH ERROR  : FREQ=     300.00000 TAG=   2 SEG=   2\n"
+                        "   LENGTH=     0.75000   LAMBDA/10.0=     0.10000   LAMBDA/5.0=     0.20000\n");
 }
 
 }  // namespace
