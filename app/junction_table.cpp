@@ -10,8 +10,6 @@
 // Types
 // ----------------------------------------------------------------------------
 
-static const char JUNC_HEADING[] = "- MULTIPLE WIRE JUNCTIONS -";
-
 // Where the first junction heading of a listing stream is. The listing is
 // not changed while it is open, so one search from its start answers every
 // later walk: a listing without a table is read through once, not on every
@@ -25,6 +23,8 @@ struct heading_place {
 // ----------------------------------------------------------------------------
 // Module state
 // ----------------------------------------------------------------------------
+
+static const char JUNC_HEADING[] = "- MULTIPLE WIRE JUNCTIONS -";
 
 static heading_place junc_heading = {0, false, 0};
 
