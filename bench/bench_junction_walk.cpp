@@ -32,15 +32,19 @@ std::string read_whole(const char* path)
     return text.str();
 }
 
-// A temporary folder that lives as long as the benchmark program.
-const std::string& temp_dir()
+// A temporary folder for the generated listings, made on first use.
+// NOTE: a plain array, so that it is still there when the clean-up at the
+// end of the program runs.
+char bench_dir[64] = "";
+
+std::string temp_dir()
 {
-    static std::string dir = [] {
-        char name[] = "/tmp/antview_bench_XXXXXX";
-        const char* made = mkdtemp(name);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return dir;
+    if (bench_dir[0] == '\0') {
+        std::snprintf(bench_dir, sizeof bench_dir, "%s", "/tmp/antview_junc_bench_XXXXXX");
+        if (mkdtemp(bench_dir) == nullptr)
+            std::snprintf(bench_dir, sizeof bench_dir, "%s", "/tmp");
+    }
+    return bench_dir;
 }
 
 // The shared listing with its results (everything from the first FREQUENCY
@@ -165,13 +169,15 @@ BENCHMARK(BM_RedrawJunctionTests_400MB_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawJunctionTests_400MB_NoTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstTableSearch_400MB_NoTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Removes the generated listings when the program ends.
+// Removes the generated listings and their folder when the program ends.
 struct cleanup {
     ~cleanup()
     {
-        std::remove((temp_dir() + "/sweep_table.out").c_str());
-        std::remove((temp_dir() + "/sweep_no_table.out").c_str());
-        rmdir(temp_dir().c_str());
+        if (bench_dir[0] == '\0' || std::string(bench_dir) == "/tmp")
+            return;
+        std::remove((std::string(bench_dir) + "/sweep_table.out").c_str());
+        std::remove((std::string(bench_dir) + "/sweep_no_table.out").c_str());
+        rmdir(bench_dir);
     }
 } cleanup_at_exit;
 
