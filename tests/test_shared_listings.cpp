@@ -215,7 +215,7 @@ TEST(SharedListings, StartupLogAndReportHead)
 }
 
 // The same decks written by nec2c use other headings: the program reads
-// them to the end without fault and finds no geometry in them.
+// them to the end without fault and finds their geometry.
 TEST(SharedListings, Nec2cListingsRunCleanly)
 {
     std::vector<std::string> names = listing_names(SHARED_NEC2C_DIR);
@@ -225,7 +225,8 @@ TEST(SharedListings, Nec2cListingsRunCleanly)
         SCOPED_TRACE(name);
         run_result r = run_antview({"--headless", std::string(SHARED_NEC2C_DIR) + "/" + name});
         EXPECT_EQ(r.exit_code, 0);
-        EXPECT_NE(r.out.find("NO SEGMENT OR PATCH DATA FOUND.\n"), std::string::npos);
+        EXPECT_EQ(r.out.find("NO SEGMENT OR PATCH DATA FOUND.\n"), std::string::npos);
+        EXPECT_NE(r.out.find("---------- SEGMENTATION DATA ----------\nnumber of segs "), std::string::npos);
         EXPECT_EQ(r.err, "");
     }
 }
