@@ -1,5 +1,6 @@
 // The section headings of the listing in every dialect the reader knows,
 // each with what it opens and the layout of that section.
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 // Types
 // ----------------------------------------------------------------------------
 
+// One row of the vocabulary, its length counted.
 static constexpr listing_heading heading_row(const char* text, bool prefix, bool echo, heading_action action,
                                              listing_dialect dialect, section_layout layout)
 {
@@ -26,7 +28,7 @@ static constexpr listing_heading heading_row(const char* text, bool prefix, bool
 // same in both dialects. Sections nec2c prints that have no row here (charge
 // densities, near fields, excitation, network data and the like) are skipped
 // as the original ones without a row are.
-static const listing_heading HEADINGS[] = {
+static constexpr listing_heading HEADINGS[] = {
     heading_row("- - - - COMMENTS - - - -", false, false, ACT_COMMENTS, DIALECT_ORIGINAL, ORIGINAL_COMMENTS),
     heading_row("- - - STRUCTURE SPECIFICATION - - -", false, true, ACT_NONE, DIALECT_ORIGINAL, NO_LAYOUT),
     heading_row("- MULTIPLE WIRE JUNCTIONS -", false, true, ACT_JUNCTIONS, DIALECT_ORIGINAL, ORIGINAL_JUNCTIONS),
@@ -68,21 +70,57 @@ static const listing_heading HEADINGS[] = {
 
 constexpr int NUM_HEADINGS = static_cast<int>(std::size(HEADINGS));
 
+// For every line length, the rows a line of that length can match, in table
+// order: the rows of exactly that length and the prefix rows not longer; and
+// the characters a heading can begin with.
+struct length_index {
+    bool first_char[256];
+    uint8_t count[LINE_MAX_CHARS + 1];
+    uint8_t rows[LINE_MAX_CHARS + 1][NUM_HEADINGS];
+};
+
+static constexpr length_index build_length_index()
+{
+    length_index ix{};
+    for (const listing_heading& h : HEADINGS)
+        ix.first_char[static_cast<unsigned char>(h.text[0])] = true;
+    for (int length = 0; length <= LINE_MAX_CHARS; length++) {
+        for (int k = 0; k < NUM_HEADINGS; k++) {
+            const listing_heading& h = HEADINGS[k];
+            if (h.prefix ? length >= h.length : length == h.length)
+                ix.rows[length][ix.count[length]++] = static_cast<uint8_t>(k);
+        }
+    }
+    return ix;
+}
+
+static_assert(NUM_HEADINGS <= 255, "row numbers of the length index are bytes");
+static constexpr length_index BY_LENGTH = build_length_index();
+
+// ----------------------------------------------------------------------------
+// Helpers (declarations)
+// ----------------------------------------------------------------------------
+
+static const listing_heading* find_heading_in_order(const char* text, size_t length);
+
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
 
-// NOTE: every line of the listing comes through here, so the length of the
-// line is compared before its characters: most rows are passed over on one
-// integer comparison.
+// NOTE: every line of the listing comes through here: a line whose first
+// character begins no heading (a table row, a blank line) is passed over at
+// once, and otherwise only the rows of the line's length are compared.
 const listing_heading* find_heading(const char* text)
 {
+    if (!BY_LENGTH.first_char[static_cast<unsigned char>(text[0])])
+        return nullptr;
     const size_t length = std::strlen(text);
-    for (const listing_heading& h : HEADINGS) {
-        const size_t n = static_cast<size_t>(h.length);
-        if (h.prefix ? length < n : length != n)
-            continue;
-        if (std::memcmp(text, h.text, n) == 0)
+    if (length > static_cast<size_t>(LINE_MAX_CHARS))
+        return find_heading_in_order(text, length);
+    const uint8_t* rows = BY_LENGTH.rows[length];
+    for (int k = 0; k < BY_LENGTH.count[length]; k++) {
+        const listing_heading& h = HEADINGS[rows[k]];
+        if (std::memcmp(text, h.text, static_cast<size_t>(h.length)) == 0)
             return &h;
     }
     return nullptr;
@@ -92,4 +130,19 @@ const listing_heading* heading_table(int* count)
 {
     *count = NUM_HEADINGS;
     return HEADINGS;
+}
+
+// ----------------------------------------------------------------------------
+// Helpers
+// ----------------------------------------------------------------------------
+
+// The match row by row, for a text longer than any line of the listing.
+static const listing_heading* find_heading_in_order(const char* text, size_t length)
+{
+    for (const listing_heading& h : HEADINGS) {
+        const size_t n = static_cast<size_t>(h.length);
+        if ((h.prefix ? length >= n : length == n) && std::memcmp(text, h.text, n) == 0)
+            return &h;
+    }
+    return nullptr;
 }

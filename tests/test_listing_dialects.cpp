@@ -283,3 +283,21 @@ TEST(ListingDialects, ReadmeTableMatchesTheVocabulary)
     }
     EXPECT_EQ(documented, table);
 }
+
+// Every row is found by its own text and by nothing longer or shorter, but
+// for the rows that a line only has to begin with; so also on a text longer
+// than any listing line.
+TEST(ListingDialects, EveryHeadingFoundByItsOwnText)
+{
+    int count = 0;
+    const listing_heading* table = heading_table(&count);
+    for (int k = 0; k < count; k++) {
+        const std::string text = table[k].text;
+        SCOPED_TRACE(text);
+        EXPECT_EQ(find_heading(text.c_str()), &table[k]);
+        EXPECT_EQ(find_heading((text + " X").c_str()), table[k].prefix ? &table[k] : nullptr);
+        EXPECT_EQ(find_heading((text + std::string(300, 'X')).c_str()), table[k].prefix ? &table[k] : nullptr);
+        EXPECT_EQ(find_heading(text.substr(0, text.size() - 1).c_str()), nullptr);
+    }
+    EXPECT_EQ(find_heading(""), nullptr);
+}
