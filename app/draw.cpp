@@ -66,12 +66,9 @@ static projected_ends project_record(const segment_list& s)
     return {p1[0], p1[1], p2[0], p2[1]};
 }
 
-// Font text centred on a world point; a point that is not a number has no
-// place on the screen and writes nothing.
+// Font text centred on a world point (nothing outside the world window).
 static void write_centred(double x, double y, const char* text)
 {
-    if (std::isnan(x) || std::isnan(y))
-        return;
     out_text(x, y, 2, text);
 }
 

@@ -14,8 +14,9 @@
 // ----------------------------------------------------------------------------
 
 constexpr double SCENE_MARGIN = 1.1;
-// Half-side of the scene when every co-ordinate of the structure is 0.
-constexpr double EMPTY_SCENE_HALF_SIDE = 1.0;
+// Largest co-ordinate taken when every co-ordinate of the structure is 0:
+// the scene of a structure reaching one unit, with ticks at -1, 0 and 1.
+constexpr double EMPTY_SCENE_REACH = 1.0;
 
 // ----------------------------------------------------------------------------
 // Module state
@@ -32,13 +33,13 @@ int16_t num_cols = 0;
 // ----------------------------------------------------------------------------
 
 // Half-side of the scene cube: 110 % of the largest absolute co-ordinate.
-// A structure all at 0 gets a unit cube and an infinite co-ordinate the
-// largest finite one, so the world window always has a positive size.
+// A structure all at 0 is taken to reach one unit and an infinite co-ordinate
+// to be the largest float, so the world window always has a positive size.
 static double scene_half_side(float lo, float hi)
 {
     double m = std::fmax(std::fabs(static_cast<double>(lo)), std::fabs(static_cast<double>(hi)));
     if (std::isnan(m) || m == 0.0)
-        return EMPTY_SCENE_HALF_SIDE;
+        m = EMPTY_SCENE_REACH;
     if (std::isinf(m))
         m = std::numeric_limits<float>::max();
     return SCENE_MARGIN * m;
