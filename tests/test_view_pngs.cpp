@@ -72,5 +72,10 @@ TEST(ViewPictures, DISABLED_WriteSharedListingPictures)
         seg_3d = 1;
         compose("3d", ident);
         EXPECT_TRUE(write_screen_png((base + "_solids_tags.png").c_str()));
+        tags_on = 0;
+        matrix4 closer;
+        get_scaling_mat(3, 3, 3, closer);
+        compose("sc", closer);
+        EXPECT_TRUE(write_screen_png((base + "_solids_closer.png").c_str()));
     }
 }
