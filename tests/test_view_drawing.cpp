@@ -302,4 +302,14 @@ TEST_F(ViewDrawing, ImpossibleCoordinatesNeverFault)
     num_segs = -1;
     redraw();
     EXPECT_EQ(count_in_plot(4), 0);
+
+    // Record indices outside the table draw nothing.
+    const auto before = screen_test::snapshot();
+    for (int16_t i : {int16_t(-1), int16_t(-32768), int16_t(32767)}) {
+        draw_seg(i, 5);
+        draw_marker(i, 5);
+        draw_number(i, 5);
+        seg3d(i, 5);
+    }
+    EXPECT_EQ(screen_test::snapshot(), before);
 }
