@@ -92,9 +92,14 @@ void everything_on()
     tags_on = 1;
 }
 
+// The scene on the software screen; false without the font file (whose
+// absence would end the program).
 bool open_screen()
 {
     std::snprintf(progpath, PROGPATH_SIZE, "%s/data/", ANTVIEW_SOURCE_DIR);
+    std::string font = std::string(progpath) + "TMSRB.FON";
+    if (access(font.c_str(), R_OK) != 0)
+        return false;
     screen::reset();
     reset_matrix_stack();
     initial_nec_graphics();
@@ -154,7 +159,7 @@ void BM_RedrawSyntheticCage(benchmark::State& state)
 {
     build_synthetic_cage();
     if (!open_screen()) {
-        state.SkipWithError("no graphics screen (font file missing?)");
+        state.SkipWithError("font file data/TMSRB.FON missing");
         return;
     }
     run_redraws(state);
