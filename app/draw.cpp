@@ -66,16 +66,11 @@ static projected_ends project_record(const segment_list& s)
     return {p1[0], p1[1], p2[0], p2[1]};
 }
 
-// Font text centred on a world point (nothing outside the world window).
-static void write_centred(double x, double y, const char* text)
-{
-    out_text(x, y, 2, text);
-}
-
+// "*" centred on both ends; out_text writes nothing outside the world window.
 static void write_markers(const projected_ends& e)
 {
-    write_centred(e.x1, e.y1, "*");
-    write_centred(e.x2, e.y2, "*");
+    out_text(e.x1, e.y1, 2, "*");
+    out_text(e.x2, e.y2, 2, "*");
 }
 
 // Writes value with "%d", trimmed, centred on the midpoint of the projected
@@ -92,7 +87,7 @@ static void write_number_at_middle(const projected_ends& e, int16_t value)
     std::snprintf(label, sizeof label, "%d", value);
     char* text = move_string_ptr_to_entry(1, label);
     rmve_trlg_blnks(text);
-    write_centred(xc, yc, text);
+    out_text(xc, yc, 2, text);
 }
 
 // Colour of a record by its current: band cur_amp / mag_max, truncated, the
