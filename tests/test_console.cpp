@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -218,10 +219,21 @@ TEST_F(Console, DumpWritesTheTextRowsWhenGetchReachesIt)
             std::fclose(fp);
         return rows;
     };
+    screen::reset();
+    gfx::_setvideomode(gfx::_VRES16COLOR);
     EXPECT_EQ(getch(), 'a');
     EXPECT_EQ(rows_in_file(), 0) << "the file was emptied and nothing dumped yet";
+    gfx::_settextposition(3, 5);
+    gfx::_outtext("HELLO");
     EXPECT_EQ(getch(), 'b');
     EXPECT_EQ(rows_in_file(), gfx::TEXT_ROWS);
+    {
+        std::ifstream in(tmpl);
+        std::string row;
+        for (int k = 0; k < 3; k++)
+            std::getline(in, row);
+        EXPECT_EQ(row.substr(0, 9), "    HELLO") << "row 3 as the screen shows it";
+    }
     EXPECT_EQ(getch(), KEY_ESCAPE);
     EXPECT_EQ(rows_in_file(), 3 * gfx::TEXT_ROWS);
     EXPECT_TRUE(write_text_dump());

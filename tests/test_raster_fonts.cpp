@@ -253,6 +253,30 @@ TEST_F(RasterFonts, TextOffTheScreenEdgesNeverFaults)
     EXPECT_EQ(gfx::_getgtextextent(long_text.c_str()), 32767);
 }
 
+TEST_F(RasterFonts, TextIsClippedToTheClipRegion)
+{
+    temp_dir dir;
+    ASSERT_EQ(gfx::_registerfonts(bare_fnt(dir, 0x300).c_str()), 1);
+    ASSERT_EQ(gfx::_setfont("t'tiny'h7w6"), 0);
+    gfx::_setcliprgn(12, 22, 20, 24);  // columns 12..20, rows 22..24
+    gfx::_setcolor(9);
+    gfx::_moveto(10, 20);
+    gfx::_outgtext("AB");
+    std::vector<std::string> expected = {
+        ".................",
+        ".................",
+        ".................",
+        "......#..........",
+        "...##.##.........",
+        ".................",
+        ".................",
+        ".................",
+        ".................",
+    };
+    EXPECT_EQ(box_pixels(9, 19, 17, 9, 9), expected);
+    EXPECT_EQ(screen_internal::current_x(), 25) << "the position moves as if all were drawn";
+}
+
 TEST_F(RasterFonts, FonWithSeveralFacesChoosesByName)
 {
     temp_dir dir;
