@@ -129,3 +129,100 @@ TEST(ProgramDisplay, WindowRunShowsTheScreenAndWritesTheScreenshot)
     ASSERT_TRUE(read_png(dir.path + "/w.png", &shot)) << out;
     EXPECT_EQ(shot.width, 640);
 }
+
+namespace {
+
+// Waits up to seconds for a file to exist with some content.
+bool wait_for_file(const std::string& path, int seconds)
+{
+    for (int k = 0; k < seconds * 20; k++) {
+        if (!file_text(path).empty())
+            return true;
+        usleep(50000);
+    }
+    return false;
+}
+
+rgb_image capture_window(const std::string& window, const std::string& path)
+{
+    int status = 0;
+    run_command("timeout 20 xwd -silent -id " + window + " -out '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << "xwd";
+    rgb_image image;
+    std::string err;
+    EXPECT_TRUE(read_xwd(path, &image, &err)) << err;
+    return image;
+}
+
+// Pixels that differ between two images of the same size, in the columns
+// from x0 on.
+long differing_pixels(const rgb_image& a, const rgb_image& b, int x0)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    long bad = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = x0; x < a.width; x++)
+            for (int c = 0; c < 3; c++)
+                bad += a.rgb[(static_cast<size_t>(y) * a.width + x) * 3 + c] !=
+                       b.rgb[(static_cast<size_t>(y) * b.width + x) * 3 + c];
+    return bad;
+}
+
+}  // namespace
+
+// The script's {Shot} writes the screen at the first prompt; the window then
+// waits for the keyboard. Its capture must equal that PNG. Keys typed with
+// xdotool then switch on the segment numbers and quit: the run ends normally,
+// the text dump shows the typed commands, and the plot in the final PNG is the
+// one the window showed before "qu".
+TEST(ProgramDisplay, KeysTypedIntoTheWindowDriveTheRun)
+{
+    if (!have_program("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(have_program("xdotool") && have_program("xwd")) << "xdotool and xwd (x11-apps) are needed";
+    x11_session x;
+    ASSERT_FALSE(x.display.empty()) << x.error;
+    temp_dir dir;
+    std::string script = dir.path + "/keys.txt";
+    std::ofstream(script) << "{Shot}";
+    std::string shot = dir.path + "/w.png";
+    std::string first = dir.path + "/w-1.png";
+    std::string command = LSAN + "'" + PROGRAM + "' --scale 1 --script '" + script + "' --screenshot '" + shot +
+                          "' --textdump '" + dir.path + "/t.txt' '" + LISTING + "' </dev/null >'" + dir.path +
+                          "/out.txt' 2>&1; echo $? >'" + dir.path + "/status.txt'";
+    int status = 0;
+    run_command("(" + command + ") >/dev/null 2>&1 &", &status);
+
+    ASSERT_TRUE(wait_for_file(first, 30)) << file_text(dir.path + "/out.txt");
+    std::string window = run_command("timeout 20 xdotool search --sync --onlyvisible --name '^antview - ' | head -n 1",
+                                     &status);
+    while (!window.empty() && window.back() == '\n')
+        window.pop_back();
+    ASSERT_FALSE(window.empty()) << "the window did not appear";
+    EXPECT_NE(run_command("xdotool getwindowname " + window, &status).find("segments_and_patches.out"),
+              std::string::npos)
+        << "the title names the listing";
+    usleep(300000);
+    rgb_image at_prompt;
+    ASSERT_TRUE(read_png(first, &at_prompt));
+    EXPECT_EQ(differing_pixels(capture_window(window, dir.path + "/a.xwd"), at_prompt, 0), 0);
+
+    run_command("timeout 20 xdotool windowfocus --sync " + window + " && timeout 20 xdotool type --delay 40 'nu' && "
+                "timeout 20 xdotool key Return",
+                &status);
+    ASSERT_EQ(status, 0);
+    usleep(1500000);
+    rgb_image numbered = capture_window(window, dir.path + "/b.xwd");
+    EXPECT_GT(differing_pixels(numbered, at_prompt, 136), 0) << "segment numbers were drawn";
+    run_command("timeout 20 xdotool type --delay 40 'qu' && timeout 20 xdotool key Return", &status);
+    ASSERT_TRUE(wait_for_file(dir.path + "/status.txt", 30)) << "the run did not end";
+    EXPECT_EQ(file_text(dir.path + "/status.txt"), "0\n") << file_text(dir.path + "/out.txt");
+
+    rgb_image final_shot;
+    ASSERT_TRUE(read_png(shot, &final_shot));
+    EXPECT_EQ(differing_pixels(numbered, final_shot, 136), 0) << "the plot right of the command window";
+    std::string dump = file_text(dir.path + "/t.txt");
+    EXPECT_NE(dump.find("nu"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("qu"), std::string::npos) << dump;
+}
