@@ -302,6 +302,9 @@ static bool take_key_now(int* code)
 
 int getch()
 {
+    // Keep a window shown and its close button heard while a script types.
+    present_display();
+    pump_display();
     for (;;) {
         if (CONSOLE.ended)
             return KEY_ESCAPE;

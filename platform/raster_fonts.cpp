@@ -38,6 +38,7 @@ struct raster_glyph {
 // One registered face at one size, with a glyph for every byte value (codes
 // the file lacks carry its default character).
 struct raster_font {
+    char filename[81];  // the file it came from, as given
     char facename[FACE_NAME_SIZE];
     int pixheight;
     int avgwidth;
@@ -69,8 +70,7 @@ static struct {
     raster_font fonts[MAX_FONTS];
     int num_fonts;
     int current;  // index into fonts, -1: none selected
-    char filename[81];
-} FONTS = {{}, 0, -1, {}};
+} FONTS = {{}, 0, -1};
 
 // ----------------------------------------------------------------------------
 // Helpers
@@ -125,6 +125,7 @@ static bool load_face(FT_Library lib, const char* path, long index, raster_font&
         ok = FT_Set_Charmap(face, face->charmaps[0]) == 0;
     if (ok) {
         font = raster_font{};
+        copy_text(font.filename, sizeof font.filename, path);
         copy_text(font.facename, sizeof font.facename, face->family_name);
         font.pixheight = header.pixel_height;
         font.avgwidth = header.avg_width;
@@ -283,6 +284,12 @@ int16_t _registerfonts(const char* path)
     if (!fp)
         return -1;
     std::fclose(fp);
+    // A file registered before is not loaded twice.
+    int known = 0;
+    for (int k = 0; k < FONTS.num_fonts; k++)
+        known += std::strncmp(FONTS.fonts[k].filename, path, sizeof FONTS.fonts[k].filename - 1) == 0;
+    if (known > 0)
+        return static_cast<int16_t>(known);
 
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0)
@@ -301,8 +308,6 @@ int16_t _registerfonts(const char* path)
         }
     }
     FT_Done_FreeType(lib);
-    if (registered > 0)
-        copy_text(FONTS.filename, sizeof FONTS.filename, path);
     return static_cast<int16_t>(registered > 0 ? registered : -2);
 }
 
@@ -312,7 +317,6 @@ void _unregisterfonts()
         f = raster_font{};
     FONTS.num_fonts = 0;
     FONTS.current = -1;
-    FONTS.filename[0] = '\0';
 }
 
 int16_t _setfont(const char* options)
@@ -337,7 +341,7 @@ int16_t _getfontinfo(_fontinfo* fi)
     fi->pixwidth = f->pixwidth;
     fi->pixheight = f->pixheight;
     fi->avgwidth = f->avgwidth;
-    copy_text(fi->filename, sizeof fi->filename, FONTS.filename);
+    copy_text(fi->filename, sizeof fi->filename, f->filename);
     copy_text(fi->facename, sizeof fi->facename, f->facename);
     return 0;
 }

@@ -142,6 +142,22 @@ TEST_F(RasterFonts, ShippedFileHasEveryWantedSizeWithItsBaseline)
     }
 }
 
+TEST_F(RasterFonts, RegisteringTheSameFileAgainAddsNothing)
+{
+    temp_dir dir;
+    std::string tiny = bare_fnt(dir, 0x200);
+    for (int k = 0; k < 40; k++)
+        ASSERT_EQ(gfx::_registerfonts(SHIPPED_FON.c_str()), 5) << "registration " << k;
+    ASSERT_EQ(gfx::_registerfonts(tiny.c_str()), 1);
+    gfx::_fontinfo fi{};
+    ASSERT_EQ(setfont_info("n6", &fi), 0);
+    EXPECT_STREQ(fi.facename, "Tiny");
+    EXPECT_EQ(std::string(fi.filename), tiny);
+    EXPECT_EQ(gfx::_setfont("n7"), -1);
+    ASSERT_EQ(setfont_info("n1", &fi), 0);
+    EXPECT_EQ(std::string(fi.filename), SHIPPED_FON.substr(0, 80));
+}
+
 TEST_F(RasterFonts, SelectionExactBestFitUnknownFace)
 {
     ASSERT_EQ(gfx::_registerfonts(SHIPPED_FON.c_str()), 5);
