@@ -168,16 +168,18 @@ static void write_numbered_shot()
         CONSOLE.told_missing_path = true;
         return;
     }
-    std::string path = CONSOLE.screenshot_path;
-    std::string number = "-" + std::to_string(++CONSOLE.num_shots);
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        path.insert(dot, number);
-    else
-        path += number + ".png";
-    if (!write_screen_png(path.c_str()))
-        std::fprintf(stderr, "antview: cannot write the screenshot %s\n", path.c_str());
+    // shot.png gives shot-1.png, shot-2.png, ...; a name without an
+    // extension gets -1.png.
+    const char* path = CONSOLE.screenshot_path;
+    const char* dot = std::strrchr(path, '.');
+    const char* slash = std::strrchr(path, '/');
+    if (!dot || (slash && dot < slash))
+        dot = path + std::strlen(path);
+    char numbered[PATH_SIZE + 32];
+    std::snprintf(numbered, sizeof numbered, "%.*s-%d%s", static_cast<int>(dot - path), path,
+                  ++CONSOLE.num_shots, *dot ? dot : ".png");
+    if (!write_screen_png(numbered))
+        std::fprintf(stderr, "antview: cannot write the screenshot %s\n", numbered);
 }
 
 // Takes the next key of the script, carrying out the actions before it.

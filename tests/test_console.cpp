@@ -240,3 +240,36 @@ TEST_F(Console, DumpWritesTheTextRowsWhenGetchReachesIt)
     EXPECT_EQ(rows_in_file(), 4 * gfx::TEXT_ROWS);
     std::remove(tmpl);
 }
+
+TEST_F(Console, ShotWritesNumberedScreenshotsBesideTheScreenshotPath)
+{
+    char tmpl[] = "/tmp/antview_shot_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    screen::reset();
+    gfx::_setvideomode(gfx::_VRES16COLOR);
+    struct shot_case {
+        std::string screenshot;
+        std::vector<std::string> written;
+    } cases[] = {
+        {dir + "/s.png", {dir + "/s-1.png", dir + "/s-2.png"}},
+        {dir + "/plain", {dir + "/plain-1.png", dir + "/plain-2.png"}},
+        {dir + "/d.x/shot", {}},  // the directory does not exist: said on stderr, run goes on
+    };
+    for (const auto& c : cases) {
+        reset_console();
+        set_dump_paths(nullptr, c.screenshot.c_str());
+        const std::string text = "{Shot}x{Shot}";
+        char err[256];
+        ASSERT_TRUE(load_key_script_text(text.data(), static_cast<int>(text.size()), "t", err, sizeof err));
+        EXPECT_EQ(getch(), 'x');
+        EXPECT_EQ(getch(), KEY_ESCAPE);
+        for (const std::string& path : c.written) {
+            std::ifstream in(path, std::ios::binary);
+            char sig[8] = {};
+            in.read(sig, 8);
+            EXPECT_EQ(std::string(sig + 1, 3), "PNG") << path;
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
