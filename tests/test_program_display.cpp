@@ -154,6 +154,24 @@ long differing_pixels(const rgb_image& a, const rgb_image& b, int x0)
     return bad;
 }
 
+// Starts the program in a window in the background with a key script; it
+// writes w.png (screenshot), w-N.png ({Shot}), t.txt (text dump), out.txt,
+// pid.txt and, when it ends, status.txt into dir.
+void start_window_run(const std::string& dir, const std::string& keys)
+{
+    std::ofstream(dir + "/keys.txt") << keys;
+    std::string run = LSAN + "'" + PROGRAM + "' --scale 1 --script '" + dir + "/keys.txt' --screenshot '" + dir +
+                      "/w.png' --textdump '" + dir + "/t.txt' '" + LISTING + "' </dev/null >'" + dir +
+                      "/out.txt' 2>&1 & echo $! >'" + dir + "/pid.txt'; wait $!; echo $? >'" + dir + "/status.txt'";
+    int status = 0;
+    run_command("(" + run + ") >/dev/null 2>&1 &", &status);
+}
+
+bool command_loop_is_placeholder()
+{
+    return access((std::string(ANTVIEW_SOURCE_DIR) + "/app/placeholder_commands.cpp").c_str(), F_OK) == 0;
+}
+
 }  // namespace
 
 // The script's {Shot} writes the screen at the first prompt; the window then
@@ -165,22 +183,16 @@ TEST(ProgramDisplay, KeysTypedIntoTheWindowDriveTheRun)
 {
     if (!have_program("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
-    if (access((std::string(ANTVIEW_SOURCE_DIR) + "/app/placeholder_commands.cpp").c_str(), F_OK) == 0)
+    if (command_loop_is_placeholder())
         GTEST_SKIP() << "the command loop is still a placeholder that reads no key";
     ASSERT_TRUE(have_program("xdotool") && have_program("xwd")) << "xdotool and xwd (x11-apps) are needed";
     x11_session x;
     ASSERT_FALSE(x.display.empty()) << x.error;
     temp_dir dir;
-    std::string script = dir.path + "/keys.txt";
-    std::ofstream(script) << "{Shot}";
+    start_window_run(dir.path, "{Shot}");
     std::string shot = dir.path + "/w.png";
     std::string first = dir.path + "/w-1.png";
-    std::string command = LSAN + "'" + PROGRAM + "' --scale 1 --script '" + script + "' --screenshot '" + shot +
-                          "' --textdump '" + dir.path + "/t.txt' '" + LISTING + "' </dev/null >'" + dir.path +
-                          "/out.txt' 2>&1; echo $? >'" + dir.path + "/status.txt'";
     int status = 0;
-    run_command("(" + command + ") >/dev/null 2>&1 &", &status);
-
     ASSERT_TRUE(wait_for_file(first, 30)) << file_text(dir.path + "/out.txt");
     std::string window = run_command("timeout 20 xdotool search --sync --onlyvisible --name '^antview - ' | head -n 1",
                                      &status);
@@ -212,4 +224,34 @@ TEST(ProgramDisplay, KeysTypedIntoTheWindowDriveTheRun)
     std::string dump = file_text(dir.path + "/t.txt");
     EXPECT_NE(dump.find("nu"), std::string::npos) << dump;
     EXPECT_NE(dump.find("qu"), std::string::npos) << dump;
+}
+
+// A request to quit (SIGTERM, as a session logout sends; SDL turns it into the
+// same event as the window's close button) ends the run as "qu" would, with
+// its screenshot and closing notice.
+TEST(ProgramDisplay, AQuitRequestEndsTheRunAsQuWould)
+{
+    if (!have_program("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    if (command_loop_is_placeholder())
+        GTEST_SKIP() << "the command loop is still a placeholder that reads no key";
+    x11_session x;
+    ASSERT_FALSE(x.display.empty()) << x.error;
+    temp_dir dir;
+    start_window_run(dir.path, "gr\n{Shot}");
+    ASSERT_TRUE(wait_for_file(dir.path + "/w-1.png", 30)) << file_text(dir.path + "/out.txt");
+    std::string pid = file_text(dir.path + "/pid.txt");
+    while (!pid.empty() && pid.back() == '\n')
+        pid.pop_back();
+    ASSERT_FALSE(pid.empty());
+    int status = 0;
+    run_command("kill -TERM " + pid, &status);
+    ASSERT_TRUE(wait_for_file(dir.path + "/status.txt", 30)) << "the run did not end";
+    EXPECT_EQ(file_text(dir.path + "/status.txt"), "0\n");
+    std::string out = file_text(dir.path + "/out.txt");
+    EXPECT_NE(out.find("Thank you for using antview."), std::string::npos) << out;
+    rgb_image at_prompt, final_shot;
+    ASSERT_TRUE(read_png(dir.path + "/w-1.png", &at_prompt));
+    ASSERT_TRUE(read_png(dir.path + "/w.png", &final_shot));
+    EXPECT_EQ(differing_pixels(at_prompt, final_shot, 136), 0) << "no redraw after the quit request";
 }
