@@ -54,7 +54,7 @@ struct font_request {
     bool has_face;
     int height;  // -1: any
     int width;   // -1: any
-    int number;  // 1-based font number, 0: none
+    int number;  // 1-based font number, -1: none
     bool best_fit;
     bool fixed_only;
     bool proportional_only;
@@ -162,7 +162,7 @@ static bool parse_number(const char** p, int* value)
 // between options). v (vector fonts) is refused: there are none.
 static bool parse_options(const char* options, font_request* req)
 {
-    *req = font_request{{}, false, -1, -1, 0, false, false, false};
+    *req = font_request{{}, false, -1, -1, -1, false, false, false};
     for (const char* p = options; *p;) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(*p++)));
         if (c == ' ')
@@ -237,8 +237,8 @@ static int best_fit(const font_request& req, bool check_face)
 
 static int select_font(const font_request& req)
 {
-    if (req.number > 0)
-        return req.number <= FONTS.num_fonts ? req.number - 1 : -1;
+    if (req.number >= 0)
+        return req.number >= 1 && req.number <= FONTS.num_fonts ? req.number - 1 : -1;
     for (int k = 0; k < FONTS.num_fonts; k++) {
         const raster_font& f = FONTS.fonts[k];
         if (font_fits_request(f, req, true) && (req.height < 0 || f.pixheight == req.height) &&
