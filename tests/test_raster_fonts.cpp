@@ -184,10 +184,10 @@ TEST_F(RasterFonts, SelectionExactBestFitUnknownFace)
         {"n0", -1, 15, 10},
         {"t'tms rmn'h10w7f", -1, 15, 10}, // fixed pitch only: there is none
         {"t'tms rmn'h10w7fb", -1, 15, 10},
-        {"t'tms rmn'h10w7p", 0, 10, 7},   // proportional
         {"t'tms rmn", -1, 15, 10},        // unclosed name
         {"t'tms rmn'hw7b", -1, 15, 10},   // height without digits
         {"t'tms rmn'h9w7q", -1, 15, 10},  // unknown option letter
+        {"t'tms rmn'h10w7p", 0, 10, 7},   // proportional
         {" T'tms rmn' H9 W7 B ", 0, 9, 7},
     };
     for (const auto& c : cases) {
