@@ -2,7 +2,9 @@
 // the model they describe, and found at fault exactly where each is meant to be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +123,30 @@ TEST_P(ExampleListing, ReadsIntoTheModelItDescribes)
     EXPECT_EQ(find_mult_junc_table(), ex.junction_table ? 1 : 0);
     EXPECT_EQ(count_severity(2), ex.num_errors) << o.report;
     EXPECT_EQ(count_severity(1), ex.num_warnings) << o.report;
+}
+
+// The committed listing and nec2c's own listing of the same deck, made now,
+// read into the same model and give the same report: re-laying kept every
+// number nec2c printed.
+TEST_P(ExampleListing, MatchesWhatNec2cWritesForItsDeck)
+{
+    const example_case& ex = GetParam();
+    if (!listing_test::file_exists("/usr/bin/nec2c"))
+        GTEST_SKIP() << "nec2c is not installed";
+    listing_test::temp_dir dir;
+    const std::string deck = std::string(ANTVIEW_SOURCE_DIR) + "/examples/" + ex.name + ".nec";
+    const std::string out = dir.file("nec2c.out");
+    const std::string cmd = "/usr/bin/nec2c -i'" + deck + "' -o'" + out + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+
+    listing_model::listing_outcome fresh = listing_model::scan_and_check(out);
+    ASSERT_TRUE(fresh.opened);
+    const std::string fresh_model = listing_model::model_digest();
+    listing_model::close_listing();
+    listing_model::listing_outcome bundled = listing_model::scan_and_check(example_path(ex.name));
+    ASSERT_TRUE(bundled.opened);
+    EXPECT_EQ(listing_model::model_digest(), fresh_model);
+    EXPECT_EQ(bundled.report, fresh.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, ExampleListing, ::testing::ValuesIn(EXAMPLES),
