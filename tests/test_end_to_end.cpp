@@ -49,6 +49,11 @@ struct end_to_end_case {
     std::string path;    // the listing
 };
 
+void PrintTo(const end_to_end_case& c, std::ostream* os)
+{
+    *os << c.path;
+}
+
 // What a key script does to the test selection, as the command loop does it.
 struct selection_state {
     bool on[NUM_TESTS];

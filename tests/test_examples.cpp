@@ -32,6 +32,11 @@ struct example_case {
     int num_warnings;         // segments at warning only
 };
 
+void PrintTo(const example_case& ex, std::ostream* os)
+{
+    *os << ex.name;
+}
+
 const example_case EXAMPLES[] = {
     {"dipole_sweep", 21, 21, {13.8, 13.9, 14.0, 14.1, 14.2, 14.3, 14.4}, false, 0, 2},
     {"yagi_tmatch", 59, 59, {28.0, 28.5, 29.0}, true, 0, 6},
