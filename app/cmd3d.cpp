@@ -335,10 +335,13 @@ bool history_pop(char* line)
 
 int16_t axis_code(const char* axis)
 {
-    int16_t code = static_cast<int16_t>(static_cast<unsigned char>(axis[0]) - 119);
+    // NOTE: 'w' is 119 and would come out as 0, the code of "all axes";
+    // it names no axis, so it gets a code no command knows.
     if (axis[0] == 'a')
-        code = 0;
-    return code;
+        return 0;
+    if (axis[0] == 'w')
+        return -1;
+    return static_cast<int16_t>(static_cast<unsigned char>(axis[0]) - 119);
 }
 
 void start_command_loop(command_loop_state* st)

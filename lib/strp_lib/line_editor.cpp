@@ -100,6 +100,16 @@ static void echo_backspace(echo_state* es)
     es->mark = cell;
 }
 
+// Erases the mark and moves to the start of the next row. When the mark
+// stood in the last column the blank itself wraps there (after a Backspace
+// back across a wrap); a line end would then leave an empty row.
+static void finish_line()
+{
+    gfx::_outtext(" ");
+    if (gfx::_gettextposition().col != 1)
+        gfx::_outtext("\n");
+}
+
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
@@ -132,7 +142,6 @@ bool edit_cmd_line(char* command_line, int16_t length, int16_t color)
         }
         key = next_key();
     }
-    gfx::_outtext(" ");
-    gfx::_outtext("\n");
+    finish_line();
     return key != KEY_INPUT_END;
 }
