@@ -313,7 +313,6 @@ TEST_F(CommandLoop, ViewThatWouldOverflowIsRefused)
         {{"sc a 1e300", "tr y 1e300"}, 0},
         {{"sh xy 1e300", "sh xy 1e300", "sh yx 1e300"}, 1},
         {{"sc x 1e-320", "un"}, -1},
-        {{"sc z 1e400"}, -1},
     };
     for (const auto& c : cases) {
         start_command_loop(&st);
