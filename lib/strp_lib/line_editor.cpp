@@ -49,32 +49,37 @@ static int next_key()
 }
 
 // Writes one character (or the mark) at the text position and returns the
-// cell it landed in. When the window wrapped right after it, the cell is at
-// the end of the row above the new position (which also covers a scroll).
-static gfx::rccoord write_cell(const char* one_char, echo_state* es)
+// cell it landed in. Should the window wrap at once after the last column,
+// the cell is at the end of the row above the new position (also after a
+// scroll).
+static gfx::rccoord write_cell(const char* one_char)
 {
     gfx::rccoord before = gfx::_gettextposition();
     gfx::_outtext(one_char);
     gfx::rccoord after = gfx::_gettextposition();
     if (after.col > 1)
         return gfx::rccoord{after.row, static_cast<int16_t>(after.col - 1)};
-    es->row_width = before.col;
     return gfx::rccoord{static_cast<int16_t>(after.row - 1), before.col};
 }
 
 // Writes the mark at the text position and leaves the position on it.
 static void write_mark(echo_state* es)
 {
-    es->mark = write_cell("_", es);
+    es->mark = write_cell("_");
     gfx::_settextposition(es->mark.row, es->mark.col);
 }
 
-// Echoes an appended character over the mark, then the mark after it.
+// Echoes an appended character over the mark, then the mark after it. A
+// mark that lands in the first column after a character in a later one
+// shows the width of the rows. A line feed shows as a blank, so that the
+// echo stays on its row.
 static void echo_char(int key, echo_state* es)
 {
-    char text[2] = {static_cast<char>(key), '\0'};
-    write_cell(text, es);
+    char text[2] = {static_cast<char>(key == '\n' ? ' ' : key), '\0'};
+    gfx::rccoord cell = write_cell(text);
     write_mark(es);
+    if (es->mark.col == 1 && cell.col > 1)
+        es->row_width = cell.col;
 }
 
 // Puts the mark over the removed last character and blanks the old mark.
