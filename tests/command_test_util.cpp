@@ -67,6 +67,8 @@ void begin_command_screen()
     reset_flags();
     reset_matrix_stack();
     gfx::_setvideomode(gfx::_VRES16COLOR);
+    std::string font = (std::filesystem::path(ANTVIEW_BIN).parent_path() / "TMSRB.FON").string();
+    ASSERT_GT(gfx::_registerfonts(font.c_str()), 0) << font;
     gfx::_settextwindow(2, 2, 25, 16);
     gfx::_clearscreen(gfx::_GWINDOW);
     gfx::_settextcolor(5);

@@ -64,10 +64,14 @@ TEST(CommandSession, APersonsSessionOnASmallListing)
     ASSERT_EQ(s.exit_code, 0) << s.stdout_text;
     auto frames = dump_frames(s.dump);
     ASSERT_EQ(frames.size(), 4u);
-    auto rows = window_rows(frames[0], 1, 10);
-    EXPECT_EQ(rows[0], "sc a 2");
-    EXPECT_EQ(rows[8], "cu 14.2");
-    EXPECT_EQ(rows[9].substr(0, 3), "<= ");
+    // Nine command lines, fifteen legend lines and the prompt: the window
+    // has scrolled by one row.
+    auto rows = window_rows(frames[0], 1, 24);
+    EXPECT_EQ(rows[0], "ro y 30");
+    EXPECT_EQ(rows[7], "cu 14.2");
+    EXPECT_EQ(rows[8], "<= 0.001067");
+    EXPECT_EQ(rows[22], "<= 0.016000");
+    EXPECT_EQ(rows[23], "_");
     EXPECT_EQ(frames[1].at(2).substr(2, 12), "ANTVIEW HELP");
     EXPECT_EQ(frames[2].at(2).substr(2, 13), "VIEW COMMANDS");
     EXPECT_EQ(section_titles(s.report), std::vector<std::string>{LRR}) << "rr redrew once";

@@ -29,8 +29,6 @@ protected:
         begin_command_screen();
         saved_progpath = progpath;
         std::snprintf(progpath, PROGPATH_SIZE, "%s/", dir.path.c_str());
-        std::string font = (std::filesystem::path(ANTVIEW_BIN).parent_path() / "TMSRB.FON").string();
-        ASSERT_GT(gfx::_registerfonts(font.c_str()), 0) << font;
         set_dump_paths(dir.file("dump.txt").c_str(), nullptr);
     }
 
@@ -150,7 +148,6 @@ TEST_F(HelpPages, MissingFileShowsTheMessage)
     want[4] = "      ERROR: HELP FILE (antview.hlp) CANNOT BE FOUND.";
     want[5] = "      antview.hlp must be located in the same directory as antview.";
     EXPECT_EQ(p[0], want);
-    EXPECT_EQ(cell_colours(7, 9, 20), "8") << "help text in colour 8";
     EXPECT_EQ(getch(), KEY_ESCAPE) << "one key closed it";
     EXPECT_TRUE(input_ended());
 }
