@@ -100,9 +100,11 @@ int main(int argc, char** argv)
     else
         exit_code = run_graphics(opt);
 
-    if (antview_err_fp)
-        std::fclose(antview_err_fp);
+    if (antview_err_fp && std::fclose(antview_err_fp) != 0)
+        std::printf("antview: the report file %s could not be written completely\n", errfilename);
+    antview_err_fp = nullptr;
     close_text_stream(necout_fp);
+    necout_fp = nullptr;
     if (exit_code == EXIT_NORMAL)
         send_me_money();
     return exit_code;

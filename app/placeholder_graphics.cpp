@@ -3,13 +3,9 @@
 #include "display.h"
 #include "graphlib.h"
 #include "png_write.h"
-#include "progdir.h"
 
-char progpath[PROGPATH_SIZE];
-void term_graphics() {}
 void select_display(display_kind, int, const char*) {}
 bool open_display(char*, int) { return true; }
 void close_display() {}
 bool load_key_script(const char*, char*, int) { return false; }
 void use_stdin_keys(bool) {}
-bool write_screen_png(const char*) { return false; }

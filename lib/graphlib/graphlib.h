@@ -59,6 +59,11 @@ int16_t conv_ypix(double y_scaled);
 void clip_on_off(int16_t on_off);
 void clr_plt(int16_t frame_color, double xlo, double xhi, double ylo, double yhi);
 void out_text(double x, double y, int16_t orient, const char* outtext);
+// Top-left pixel where out_text puts text of the given pixel width in a font
+// of the given ascent; false when the anchor lies outside the world window
+// (nothing is written then) -- exposed for tests.
+bool out_text_position(double x, double y, int16_t orient, int16_t text_width, int ascent,
+                       int16_t* ix, int16_t* iy);
 void label_plot(int16_t textcolor, const char* top_label);
 
 // ----------------------------------------------------------------------------

@@ -35,6 +35,9 @@ int64_t tell_text_stream(const text_stream* ts);
 void seek_text_stream(text_stream* ts, int64_t pos);
 // The next character (0..255) after text-mode translation, or -1 at the end.
 int read_text_char(text_stream* ts);
+// A number that no other stream opened during the run shares; caches of
+// positions in a listing are keyed on it.
+uint64_t text_stream_serial(const text_stream* ts);
 
 // ----------------------------------------------------------------------------
 // Public functions: lines and fields
@@ -54,9 +57,11 @@ void rmve_trlg_blnks(char* string);
 char* move_string_ptr_to_entry(int16_t entry, char* strptr);
 const char* move_string_ptr_to_entry(int16_t entry, const char* strptr);
 
-// Field `entry` converted to a 16-bit integer; 0 when missing or not a number.
+// Field `entry` converted to a 16-bit integer (beyond 16 bits: the nearest
+// limit); 0 when missing or not a number.
 int16_t strpar_int(const char* instr, int16_t entry);
-// Field `entry` converted to a double; 0.0 when missing or not a number.
+// Field `entry` converted to a double; 0.0 when missing, not a number, or
+// not finite (inf, nan, beyond the double range).
 double strpar_dbl(const char* instr, int16_t entry);
 // Copies field `entry` into outstr (empty when missing). outstr must hold
 // the longest field instr can contain.
@@ -64,6 +69,24 @@ void strpar_str(const char* instr, int16_t entry, char* outstr);
 // The same, but never writes more than outsize bytes (terminator included);
 // a longer field is cut.
 void strpar_str_n(const char* instr, int16_t entry, char* outstr, int outsize);
+
+// ----------------------------------------------------------------------------
+// Public functions: number conversion
+// ----------------------------------------------------------------------------
+
+// Decimal conversions of the number at *s, the way "%d", "%f" and "%lf" read
+// one: leading white space, sign, digits, decimal point, exponent (no
+// hexadecimal, no inf or nan). On success *s moves past the number. False,
+// with *s unchanged, when no number is there or it is not finite in the
+// target type (beyond the float or double range).
+bool scan_long(const char** s, long* value);
+bool scan_float(const char** s, float* value);
+bool scan_double(const char** s, double* value);
+// Moves *s past the number scan_float would read there, and gives the same
+// answer, without working out its value (for columns that are not kept).
+bool skip_float(const char** s);
+// NOTE: 16-bit fields take values beyond their range as the nearest limit.
+int16_t clamp_int16(long value);
 
 // ----------------------------------------------------------------------------
 // Public functions: the command line editor

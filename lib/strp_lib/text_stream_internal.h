@@ -1,0 +1,14 @@
+// The text stream's buffer as the line reader sees it: a bulk copy of the
+// plain characters that lie in the buffer, so a line is not read byte by byte.
+#pragma once
+
+#include "strp_lib.h"
+
+// Size of the read buffer of every text stream.
+constexpr int TEXT_STREAM_BUF_SIZE = 1 << 20;
+
+// Copies at most max characters that are already in the buffer and need no
+// text-mode treatment (anything but line feed, carriage return, NUL and
+// Ctrl-Z) into out, and moves past them. Returns how many were copied; 0 when
+// the next character is a special one or the buffer is used up.
+int take_plain_chars(text_stream* ts, char* out, int max);
