@@ -1,5 +1,7 @@
 // The information commands of the command loop: help pages in a pop-up
 // window, segment end points, the frequency list and the stored view commands.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -57,6 +59,26 @@ constexpr int16_t COMMAND_TEXT_COLOR = 5;
 // Helpers
 // ----------------------------------------------------------------------------
 
+// Opens the help file for reading; null when it is missing, unreadable or
+// not a plain file (a directory of that name opens but reads nothing).
+static FILE* open_help_file()
+{
+    char path[PROGPATH_SIZE + sizeof HELP_FILE_NAME];
+    if (!data_file_path(HELP_FILE_NAME, path, sizeof path))
+        return nullptr;
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    return std::fopen(path, "r");
+}
+
+// True when no further help line can be read: the end of the file, or a
+// read error, which counts as the end.
+static bool help_at_end(FILE* fp)
+{
+    return std::feof(fp) || std::ferror(fp);
+}
+
 // Waits for one key; an extended key is read whole (0 and its scan code), so
 // that its second code is not left over for the command line.
 static void wait_any_key()
@@ -91,10 +113,10 @@ static void show_help_page(help_pages* hp)
     gfx::_clearscreen(gfx::_GWINDOW);
     char line[HELP_LINE_CHARS + 1];
     for (int i = 0; i < HELP_PAGE_ROWS; i++) {
-        if (std::feof(hp->fp))
+        if (help_at_end(hp->fp))
             continue;
         read_help_line(hp->fp, line);
-        if (std::feof(hp->fp))
+        if (help_at_end(hp->fp))
             continue;
         hp->linect++;
         gfx::_outtext(line);
@@ -114,7 +136,7 @@ static bool page_back(help_pages* hp)
     hp->linect = 0;
     char line[HELP_LINE_CHARS + 1];
     for (int16_t k = 0; k < linect2; k++)
-        if (!std::feof(hp->fp)) {
+        if (!help_at_end(hp->fp)) {
             hp->linect++;
             read_help_line(hp->fp, line);
         }
@@ -166,11 +188,7 @@ static void show_missing_help_file()
 
 void help()
 {
-    char path[PROGPATH_SIZE + sizeof HELP_FILE_NAME];
-    FILE* fp = nullptr;
-    if (data_file_path(HELP_FILE_NAME, path, sizeof path))
-        fp = std::fopen(path, "r");
-
+    FILE* fp = open_help_file();
     gfx::rccoord saved_pos = gfx::_gettextposition();
     text_wind wind{};
     wind.start_row = HELP_START_ROW;

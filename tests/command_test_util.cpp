@@ -80,6 +80,7 @@ void set_keys(const std::string& script)
     static temp_dir dir;
     std::string path = dir.file("keys" + std::to_string(counter++) + ".txt");
     write_file(path, script);
+    reset_console();
     char err[256] = "";
     ASSERT_TRUE(load_key_script(path.c_str(), err, sizeof err)) << err;
     use_stdin_keys(false);

@@ -14,7 +14,7 @@ namespace cmdtest {
 // and cleared, text colour 5, model, flags, matrices and keys reset.
 void begin_command_screen();
 // Keys for getch from a script text (brace names as in --script); after
-// them the input ends.
+// them the input ends. The console starts afresh (no dump paths).
 void set_keys(const std::string& script);
 // Row r (1-based) of the 30 x 80 text cells.
 std::string screen_row(int r);

@@ -29,6 +29,13 @@ protected:
         begin_command_screen();
         saved_progpath = progpath;
         std::snprintf(progpath, PROGPATH_SIZE, "%s/", dir.path.c_str());
+    }
+
+    // Keys for the help pages; {Dump} writes a frame to the dump file.
+    void press(const std::string& script)
+    {
+        set_keys(script);
+        std::remove(dir.file("dump.txt").c_str());
         set_dump_paths(dir.file("dump.txt").c_str(), nullptr);
     }
 
@@ -81,7 +88,7 @@ protected:
 TEST_F(HelpPages, PagingOverThirtySevenLines)
 {
     write_help(37);
-    set_keys("{Dump}{PgDn}{Dump}{PgDn}{Dump}{PgUp}{Dump}{PgUp}{Dump}{PgDn}{Dump}"
+    press("{Dump}{PgDn}{Dump}{PgDn}{Dump}{PgUp}{Dump}{PgUp}{Dump}{PgDn}{Dump}"
              "{PgDn}{Dump}{PgUp}{Dump}x{Up}{Dump}{Esc}");
     help();
     auto p = pages();
@@ -100,7 +107,7 @@ TEST_F(HelpPages, PagingOverThirtySevenLines)
 TEST_F(HelpPages, FirstPageUpIsIgnored)
 {
     write_help(20);
-    set_keys("{PgUp}{Dump}{Esc}");
+    press("{PgUp}{Dump}{Esc}");
     help();
     auto p = pages();
     ASSERT_EQ(p.size(), 1u);
@@ -110,7 +117,7 @@ TEST_F(HelpPages, FirstPageUpIsIgnored)
 TEST_F(HelpPages, LastLineWithoutLineEndIsNotShown)
 {
     write_file(dir.file("antview.hlp"), "first\r\nsecond\nthird");
-    set_keys("{Dump}{Esc}");
+    press("{Dump}{Esc}");
     help();
     auto p = pages();
     ASSERT_EQ(p.size(), 1u);
@@ -125,7 +132,7 @@ TEST_F(HelpPages, LongLinesContinueAfter79Characters)
     std::string eighty(79, 'b');
     eighty += "c";
     write_file(dir.file("antview.hlp"), seventy_nine + "\n" + eighty + "\nend\n");
-    set_keys("{Dump}{Esc}");
+    press("{Dump}{Esc}");
     help();
     auto p = pages();
     ASSERT_EQ(p.size(), 1u);
@@ -140,16 +147,21 @@ TEST_F(HelpPages, LongLinesContinueAfter79Characters)
 
 TEST_F(HelpPages, MissingFileShowsTheMessage)
 {
-    set_keys("{Dump}q");
-    help();
-    auto p = pages();
-    ASSERT_EQ(p.size(), 1u);
     std::vector<std::string> want(15);
     want[4] = "      ERROR: HELP FILE (antview.hlp) CANNOT BE FOUND.";
     want[5] = "      antview.hlp must be located in the same directory as antview.";
-    EXPECT_EQ(p[0], want);
-    EXPECT_EQ(getch(), KEY_ESCAPE) << "one key closed it";
-    EXPECT_TRUE(input_ended());
+    // Missing, and a directory of that name, which opens but reads nothing.
+    for (bool as_directory : {false, true}) {
+        if (as_directory)
+            std::filesystem::create_directory(dir.file("antview.hlp"));
+        press("{Dump}q");
+        help();
+        auto p = pages();
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(p[0], want) << as_directory;
+        EXPECT_EQ(getch(), KEY_ESCAPE) << "one key closed it";
+        EXPECT_TRUE(input_ended());
+    }
 }
 
 TEST_F(HelpPages, CloseGivesBackThePictureAndThePosition)
@@ -160,7 +172,7 @@ TEST_F(HelpPages, CloseGivesBackThePictureAndThePosition)
     gfx::_outtext("sc x 2\nhe\n");
     std::vector<uint8_t> before(screen::pixels(), screen::pixels() + 640 * 480);
     gfx::rccoord pos = gfx::_gettextposition();
-    set_keys("{PgDn}{Esc}");
+    press("{PgDn}{Esc}");
     help();
     std::vector<uint8_t> after(screen::pixels(), screen::pixels() + 640 * 480);
     EXPECT_TRUE(before == after) << "every pixel comes back";
@@ -174,7 +186,7 @@ TEST_F(HelpPages, CloseGivesBackThePictureAndThePosition)
 TEST_F(HelpPages, EndOfInputLeavesTheHelp)
 {
     write_help(37);
-    set_keys("{PgDn}");
+    press("{PgDn}");
     help();
     EXPECT_TRUE(input_ended());
 }
