@@ -1,7 +1,5 @@
 // The one-line keyboard editor of the command window: typed keys are echoed
 // with a cursor mark "_" in the current text window; only Backspace edits.
-#include <cstring>
-
 #include "console.h"
 #include "graph.h"
 #include "strp_lib.h"
