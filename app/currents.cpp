@@ -1,7 +1,6 @@
 // Current tables of the listing: one table read into the records' current
 // fields, and the table of a chosen frequency found again during the run.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "listing_internal.h"
@@ -12,7 +11,6 @@
 // Types
 // ----------------------------------------------------------------------------
 
-constexpr int CURRENT_HEAD_LINES = 6;
 // Segment number, tag, centre x y z, length, current real, imaginary (these
 // six must convert but are not kept), magnitude, phase.
 constexpr const char* CURRENT_LINE_KINDS = "ddssssssff";
@@ -22,7 +20,8 @@ constexpr double FREQ_TOLERANCE = 0.00001;   // MHz, both bounds inclusive
 constexpr float BAND_COUNT = 15.0f;
 
 // A FREQUENCY block as the search meets it: its frequency and the position
-// right after its value line, where the search of its tables starts.
+// right after its value line, where the search of its tables starts. The
+// blocks of every dialect count, each read in its own layout.
 struct freq_block {
     double freq;
     int64_t tables_pos;
@@ -83,15 +82,13 @@ static void build_freq_index(text_stream* fp)
     rewind_text_stream(fp);
     char line[LINE_BUF_SIZE];
     while (fget_line(fp, line) != -1) {
-        if (std::strcmp(heading_text(line), HEADING_FREQUENCY) != 0)
+        const listing_heading* h = find_heading(heading_text(line));
+        if (h == nullptr || h->action != ACT_FREQ)
             continue;
-        if (fget_line(fp, line) == -1)
-            break;
-        int result = fget_line(fp, line);
-        if (result == -1)
-            break;
+        // NOTE: a block cut short by the end of the listing gives no
+        // frequency, and the walk then ends at that same end.
         double f = 0.0;
-        if (frequency_in_line(line, result, &f))
+        if (read_frequency_lines(fp, h->layout, &f))
             ix.blocks.push_back({f, tell_text_stream(fp)});
     }
     ix.end_pos = tell_text_stream(fp);
@@ -115,8 +112,15 @@ static const freq_block* find_freq_block(double search_freq)
 
 void currents(text_stream* fp, segment_list* sp)
 {
+    read_current_table(fp, sp, ORIGINAL_CURRENTS);
+}
+
+// One current table into the records it names; mag_max becomes its largest
+// magnitude.
+void read_current_table(text_stream* fp, segment_list* sp, const section_layout& layout)
+{
     mag_max = MAG_MAX_START;
-    skip_lines(fp, CURRENT_HEAD_LINES);
+    skip_lines(fp, layout.head_lines);
     char line[LINE_BUF_SIZE];
     while (!is_table_end(fget_line(fp, line))) {
         if (!read_current_line(line, sp, &mag_max))
@@ -137,13 +141,15 @@ int16_t read_currents(double search_freq, text_stream* fp)
     seek_text_stream(fp, block->tables_pos);
     char line[LINE_BUF_SIZE];
     while (fget_line(fp, line) != -1) {
-        const char* text = heading_text(line);
-        if (std::strcmp(text, HEADING_CURRENTS) == 0) {
-            currents(fp, seg_list);
+        const listing_heading* h = find_heading(heading_text(line));
+        if (h == nullptr)
+            continue;
+        if (h->action == ACT_CURRENTS) {
+            read_current_table(fp, seg_list, h->layout);
             mag_max = mag_max / BAND_COUNT;
             return 1;
         }
-        if (std::strcmp(text, HEADING_FREQUENCY) == 0)
+        if (h->action == ACT_FREQ)
             return 0;
     }
     return 0;

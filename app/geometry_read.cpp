@@ -10,10 +10,6 @@
 // Types
 // ----------------------------------------------------------------------------
 
-// Lines between a heading and the first line of its table.
-constexpr int SEGMENT_HEAD_LINES = 8;
-constexpr int PATCH_HEAD_LINES = 5;
-
 // A segmentation line: number, centre x y z, length, alpha, beta, radius,
 // connections I- I I+, tag.
 constexpr const char* SEGMENT_LINE_KINDS = "dfffffffdddd";
@@ -33,9 +29,23 @@ static bool is_table_end(int line_result)
     return line_result == 0 || line_result == -1;
 }
 
+// A connection number in the model's numbering: a listing that numbers
+// wire-to-patch connections from another base (nec2c: 100000 + patch) has
+// them brought to 10000 + patch; every other number is kept as printed.
+static long model_connection(long number, long patch_base)
+{
+    if (patch_base <= MODEL_PATCH_BASE)
+        return number;
+    if (number > patch_base)
+        return number - patch_base + MODEL_PATCH_BASE;
+    if (number < -patch_base)
+        return number + patch_base - MODEL_PATCH_BASE;
+    return number;
+}
+
 // Fills rec from one segmentation line. Numbers missing from the line are 0;
 // the extents take the end points only when the centre converted.
-static void read_segment_line(const char* line, segment_list* rec, float degrad)
+static void read_segment_line(const char* line, segment_list* rec, float degrad, long patch_base)
 {
     long ints[5] = {0, 0, 0, 0, 0};          // number, I-, I, I+, tag
     float v[7] = {0, 0, 0, 0, 0, 0, 0};      // x, y, z, length, alpha, beta, radius
@@ -49,9 +59,9 @@ static void read_segment_line(const char* line, segment_list* rec, float degrad)
     rec->alpha = v[4];
     rec->beta = v[5];
     rec->radius = v[6];
-    rec->iminus = clamp_int16(ints[1]);
+    rec->iminus = clamp_int16(model_connection(ints[1], patch_base));
     rec->i = clamp_int16(ints[2]);
-    rec->iplus = clamp_int16(ints[3]);
+    rec->iplus = clamp_int16(model_connection(ints[3], patch_base));
     rec->tag = clamp_int16(ints[4]);
 
     // WARNING: half, the angles in radians, the deltas and the ends stay
@@ -104,9 +114,20 @@ static void read_patch_line(const char* line, segment_list* rec)
 
 void segments(text_stream* fp, segment_list** sp, int16_t* numsegs)
 {
+    read_segments(fp, sp, numsegs, ORIGINAL_SEGMENTS);
+}
+
+void patch(text_stream* fp, segment_list** sp, int16_t* numsegs)
+{
+    read_patches(fp, sp, numsegs, ORIGINAL_PATCHES);
+}
+
+// One segmentation table, appended at *sp.
+void read_segments(text_stream* fp, segment_list** sp, int16_t* numsegs, const section_layout& layout)
+{
     // NOTE: pi/180 rounded to single precision, as the angles are.
     const float degrad = static_cast<float>(4.0 * std::atan(1.0) / 180.0);
-    skip_lines(fp, SEGMENT_HEAD_LINES);
+    skip_lines(fp, layout.head_lines);
     int count = *numsegs;
     char line[LINE_BUF_SIZE];
     while (!is_table_end(fget_line(fp, line))) {
@@ -114,16 +135,17 @@ void segments(text_stream* fp, segment_list** sp, int16_t* numsegs)
             scan_notes.records_beyond_capacity++;
             continue;
         }
-        read_segment_line(line, *sp, degrad);
+        read_segment_line(line, *sp, degrad, layout.patch_base);
         (*sp)++;
         count++;
     }
     *numsegs = static_cast<int16_t>(count);
 }
 
-void patch(text_stream* fp, segment_list** sp, int16_t* numsegs)
+// One surface patch table, appended at *sp.
+void read_patches(text_stream* fp, segment_list** sp, int16_t* numsegs, const section_layout& layout)
 {
-    skip_lines(fp, PATCH_HEAD_LINES);
+    skip_lines(fp, layout.head_lines);
     int count = *numsegs;
     char line[LINE_BUF_SIZE];
     while (!is_table_end(fget_line(fp, line))) {

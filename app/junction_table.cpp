@@ -1,9 +1,9 @@
 // The multiple-wire junction table of the listing, read back row by row from
 // the open listing each time the junction tests walk it.
 #include <cstdint>
-#include <cstring>
 
 #include "driver.h"
+#include "listing_internal.h"
 #include "listing_reader.h"
 
 // ----------------------------------------------------------------------------
@@ -18,42 +18,43 @@ struct heading_place {
     uint64_t serial;        // stream searched (0: none yet)
     bool found;             // the stream has the heading
     int64_t after_heading;  // position of the line after the heading line
+    int16_t title_lines;    // lines between the heading and the first row
 };
 
 // ----------------------------------------------------------------------------
 // Module state
 // ----------------------------------------------------------------------------
 
-static const char JUNC_HEADING[] = "- MULTIPLE WIRE JUNCTIONS -";
-
-static heading_place junc_heading = {0, false, 0};
+static heading_place junc_heading = {0, false, 0, 0};
 
 // ----------------------------------------------------------------------------
 // Helpers (declarations)
 // ----------------------------------------------------------------------------
 
 static bool seek_past_heading(text_stream* fp);
-static bool is_heading(char* line);
+static const listing_heading* junction_heading(char* line);
+static bool skip_title_lines(text_stream* fp);
 
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
 
-// Positions the listing at the first row of its first junction table; 0 when
-// there is no table or its first row holds no junction.
+// Positions the listing at the first row of its first junction table (of
+// whichever dialect comes first); 0 when there is no table or its first row
+// holds no junction.
 int16_t find_mult_junc_table()
 {
     text_stream* fp = necout_fp;
     if (fp == nullptr || !seek_past_heading(fp))
         return 0;
     char line[LINE_BUF_SIZE];
-    if (fget_line(fp, line) == -1 || fget_line(fp, line) == -1)
+    if (!skip_title_lines(fp) || fget_line(fp, line) == -1)
         return 0;
     if (strpar_int(line, 1) == 0)
         return 0;
     if (!seek_past_heading(fp))
         return 0;
-    fget_line(fp, line);  // the column titles
+    skip_title_lines(fp);
     return 1;
 }
 
@@ -89,13 +90,14 @@ static bool seek_past_heading(text_stream* fp)
 {
     const uint64_t serial = text_stream_serial(fp);
     if (junc_heading.serial != serial) {
-        junc_heading = {serial, false, 0};
+        junc_heading = {serial, false, 0, 0};
         rewind_text_stream(fp);
         char line[LINE_BUF_SIZE];
         while (fget_line(fp, line) != -1) {
-            if (is_heading(line)) {
+            if (const listing_heading* h = junction_heading(line)) {
                 junc_heading.found = true;
                 junc_heading.after_heading = tell_text_stream(fp);
+                junc_heading.title_lines = h->layout.head_lines;
                 return true;
             }
         }
@@ -106,11 +108,23 @@ static bool seek_past_heading(text_stream* fp)
     return junc_heading.found;
 }
 
-// The heading match of every listing reader: leading white space skipped,
-// trailing white space removed, compared exactly.
-static bool is_heading(char* line)
+// The heading match of every listing reader (leading white space skipped,
+// trailing white space removed, compared exactly): the junction heading of
+// any dialect, or null.
+static const listing_heading* junction_heading(char* line)
 {
-    char* text = move_string_ptr_to_entry(1, line);
-    rmve_trlg_blnks(text);
-    return std::strcmp(text, JUNC_HEADING) == 0;
+    const listing_heading* h = find_heading(heading_text(line));
+    return (h != nullptr && h->action == ACT_JUNCTIONS) ? h : nullptr;
+}
+
+// Reads the column titles between the heading and the first row; false when
+// the listing ends among them.
+static bool skip_title_lines(text_stream* fp)
+{
+    char line[LINE_BUF_SIZE];
+    for (int k = 0; k < junc_heading.title_lines; ++k) {
+        if (fget_line(fp, line) == -1)
+            return false;
+    }
+    return true;
 }

@@ -12,45 +12,6 @@
 // Types
 // ----------------------------------------------------------------------------
 
-enum heading_action {
-    ACT_NONE,
-    ACT_COMMENTS,
-    ACT_SEGMENTS,
-    ACT_PATCH,
-    ACT_FREQ,
-    ACT_CURRENTS,
-    ACT_DATA_CARD,
-    ACT_KERNEL,
-};
-
-struct heading {
-    const char* text;
-    bool prefix;   // the line only has to begin with text
-    bool echo;     // the line is printed when it matches
-    heading_action action;
-};
-
-// Tested in this order; the first match wins.
-static const heading HEADINGS[] = {
-    {"- - - - COMMENTS - - - -", false, false, ACT_COMMENTS},
-    {"- - - STRUCTURE SPECIFICATION - - -", false, true, ACT_NONE},
-    {"- MULTIPLE WIRE JUNCTIONS -", false, true, ACT_NONE},
-    {"- - - - SEGMENTATION DATA - - - -", false, true, ACT_SEGMENTS},
-    {"- - - SURFACE PATCH DATA - - -", false, true, ACT_PATCH},
-    {HEADING_FREQUENCY, false, true, ACT_FREQ},
-    {"- - - STRUCTURE IMPEDANCE LOADING - - -", false, true, ACT_NONE},
-    {"- - - ANTENNA ENVIRONMENT - - -", false, true, ACT_NONE},
-    {"- - - MATRIX TIMING - - -", false, true, ACT_NONE},
-    {"- - - ANTENNA INPUT PARAMETERS - - -", false, true, ACT_NONE},
-    {HEADING_CURRENTS, false, true, ACT_CURRENTS},
-    {"- - - - SURFACE PATCH CURRENTS - - - -", false, true, ACT_NONE},
-    {"- - - POWER BUDGET - - -", false, true, ACT_NONE},
-    {"- - - RADIATION PATTERNS - - -", false, true, ACT_NONE},
-    {"***** DATA CARD NO.", true, false, ACT_DATA_CARD},
-    {"THE EXTENDED THIN WIRE KERNEL WILL BE USED", false, true, ACT_KERNEL},
-    {"PROCESS TERMINATING NORMALLY.", false, true, ACT_NONE},
-};
-
 constexpr const char* KERNEL_NOTE = "THE EXTENDED THIN WIRE KERNEL WILL BE USED";
 
 // ----------------------------------------------------------------------------
@@ -69,17 +30,6 @@ static bool report_write_failed = false;
 // Helpers
 // ----------------------------------------------------------------------------
 
-static const heading* find_heading(const char* text)
-{
-    for (const heading& h : HEADINGS) {
-        bool match = h.prefix ? std::strncmp(text, h.text, std::strlen(h.text)) == 0
-                              : std::strcmp(text, h.text) == 0;
-        if (match)
-            return &h;
-    }
-    return nullptr;
-}
-
 // Appends text to the report, when there is one; a failure is told once.
 static void write_report(FILE* err_fp, const char* text)
 {
@@ -97,25 +47,26 @@ static void write_report_line(FILE* err_fp, const char* text)
     write_report(err_fp, "\n");
 }
 
-static void run_heading_action(const heading* h, char* text, text_stream* fp, FILE* err_fp)
+// Hands the section a heading opens to its reader, in the heading's layout.
+static void run_heading_action(const listing_heading* h, char* text, text_stream* fp, FILE* err_fp)
 {
     switch (h->action) {
     case ACT_COMMENTS:
-        comments(fp, err_fp);
+        read_comments(fp, err_fp, h->layout);
         break;
     case ACT_SEGMENTS:
-        segments(fp, &seglist_pt, &num_segs);
+        read_segments(fp, &seglist_pt, &num_segs, h->layout);
         std::printf("number of segs %d\n", num_segs);
         break;
     case ACT_PATCH:
-        patch(fp, &seglist_pt, &num_segs);
+        read_patches(fp, &seglist_pt, &num_segs, h->layout);
         std::printf("number of segs %d\n", num_segs);
         break;
     case ACT_FREQ:
-        freq(fp);
+        read_frequency_block(fp, h->layout);
         break;
     case ACT_CURRENTS:
-        currents(fp, seg_list);
+        read_current_table(fp, seg_list, h->layout);
         break;
     case ACT_DATA_CARD:
         data_card(text);
@@ -123,6 +74,7 @@ static void run_heading_action(const heading* h, char* text, text_stream* fp, FI
     case ACT_KERNEL:
         etwkernel();
         break;
+    case ACT_JUNCTIONS:
     case ACT_NONE:
         break;
     }
@@ -140,7 +92,7 @@ void read_file(text_stream* fp, FILE* err_fp)
     seglist_pt = seg_list + num_segs;
     while (fget_line(fp, scanbuf) != -1) {
         char* text = heading_text(scanbuf);
-        const heading* h = find_heading(text);
+        const listing_heading* h = find_heading(text);
         if (!h)
             continue;
         if (h->echo)
@@ -152,9 +104,21 @@ void read_file(text_stream* fp, FILE* err_fp)
 
 void comments(text_stream* fp, FILE* err_fp)
 {
+    read_comments(fp, err_fp, ORIGINAL_COMMENTS);
+}
+
+void freq(text_stream* fp)
+{
+    read_frequency_block(fp, ORIGINAL_FREQUENCY);
+}
+
+// The comment lines up to the first blank line, to standard output and to
+// the report.
+void read_comments(text_stream* fp, FILE* err_fp, const section_layout& layout)
+{
     std::printf("COMMENTS\n\n");
     write_report(err_fp, "COMMENTS\n\n");
-    skip_lines(fp, 2);
+    skip_lines(fp, layout.head_lines);
     char line[LINE_BUF_SIZE];
     for (;;) {
         int result = fget_line(fp, line);
@@ -166,13 +130,11 @@ void comments(text_stream* fp, FILE* err_fp)
     }
 }
 
-void freq(text_stream* fp)
+// One FREQUENCY block: its frequency joins the list and the log.
+void read_frequency_block(text_stream* fp, const section_layout& layout)
 {
-    char line[LINE_BUF_SIZE];
-    skip_lines(fp, 1);
-    int result = fget_line(fp, line);
     double value = 0.0;
-    if (!frequency_in_line(line, result, &value)) {
+    if (!read_frequency_lines(fp, layout, &value)) {
         scan_notes.freqs_without_value++;
         return;
     }
@@ -241,6 +203,29 @@ bool frequency_in_line(const char* line, int line_result, double* freq)
         return false;
     const char* p = line + FREQ_VALUE_COLUMN;
     return scan_double(&p, freq);
+}
+
+bool frequency_after_sign(const char* line, int line_result, double* freq)
+{
+    if (line_result == -1)
+        return false;
+    const char* sign = std::strpbrk(line, "=:");
+    if (sign == nullptr)
+        return false;
+    const char* p = sign + 1;
+    return scan_double(&p, freq);
+}
+
+bool read_frequency_lines(text_stream* fp, const section_layout& layout, double* freq)
+{
+    char line[LINE_BUF_SIZE];
+    skip_lines(fp, layout.head_lines);
+    int result = fget_line(fp, line);
+    if (layout.freq == FREQ_AT_COLUMN)
+        return frequency_in_line(line, result, freq);
+    if (result == 0)
+        result = fget_line(fp, line);
+    return frequency_after_sign(line, result, freq);
 }
 
 int scan_numbers(const char* line, const char* kinds, long* ints, float* floats)

@@ -215,17 +215,34 @@ TEST(SharedListings, StartupLogAndReportHead)
 }
 
 // The same decks written by nec2c use other headings: the program reads
-// them to the end without fault and finds no geometry in them.
+// them to the end without fault and finds their geometry; its start-up log
+// is the scan's log and the sorted frequencies. The screen that follows
+// needs the font file beside the program.
 TEST(SharedListings, Nec2cListingsRunCleanly)
 {
     std::vector<std::string> names = listing_names(SHARED_NEC2C_DIR);
     if (names.empty())
         GTEST_SKIP() << "no nec2c listings at " << SHARED_NEC2C_DIR;
+    std::string bin = ANTVIEW_BIN;
+    const bool have_font = file_exists(bin.substr(0, bin.find_last_of('/') + 1) + "TMSRB.FON");
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        run_result r = run_antview({"--headless", std::string(SHARED_NEC2C_DIR) + "/" + name});
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_NE(r.out.find("NO SEGMENT OR PATCH DATA FOUND.\n"), std::string::npos);
+        std::string path = std::string(SHARED_NEC2C_DIR) + "/" + name;
+        std::string log = scan_listing(path);
+        std::vector<double> freqs(freqlist, freqlist + num_freqs);
+        std::stable_sort(freqs.begin(), freqs.end());
+        for (double f : freqs)
+            log += six_decimals(f);
+        EXPECT_GT(num_segs, 0);
+
+        run_result r = run_antview({"--headless", path});
+        EXPECT_EQ(r.out.substr(0, log.size()), log);
+        EXPECT_EQ(r.out.find("NO SEGMENT OR PATCH DATA FOUND.\n"), std::string::npos);
+        EXPECT_NE(r.out.find("---------- SEGMENTATION DATA ----------\nnumber of segs "), std::string::npos);
         EXPECT_EQ(r.err, "");
+        if (have_font)
+            EXPECT_EQ(r.exit_code, 0);
+        else
+            EXPECT_NE(r.exit_code, -1) << "ended by a signal";
     }
 }
