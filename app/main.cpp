@@ -36,6 +36,7 @@ static int prepare_input_and_display(const program_options& opt, const char* lis
         }
     }
     use_stdin_keys(opt.headless && !isatty(STDIN_FILENO));
+    set_dump_paths(opt.textdump_path, opt.screenshot_path);
     return EXIT_NORMAL;
 }
 
@@ -52,6 +53,8 @@ static int run_graphics(const program_options& opt)
     cmd3d(necout_fp);
     if (opt.screenshot_path && !write_screen_png(opt.screenshot_path))
         std::printf("antview: cannot write the screenshot %s\n", opt.screenshot_path);
+    if (opt.textdump_path && !write_text_dump())
+        std::printf("antview: cannot write the text dump %s\n", opt.textdump_path);
     term_graphics();
     close_display();
     return EXIT_NORMAL;

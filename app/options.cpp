@@ -118,6 +118,8 @@ void print_help(const char* program_name)
         "                      input when it is not a terminal, and end as on \"qu\"\n"
         "                      when the keys run out\n"
         "  --screenshot FILE   write the screen as a PNG when the command loop ends\n"
+        "                      (and at each {Shot} in a script a numbered one\n"
+        "                      beside it: shot.png gives shot-1.png, shot-2.png...)\n"
         "  --textdump FILE     write the characters of the text cells to FILE when\n"
         "                      the command loop ends (and at each {Dump} in a script)\n"
         "  --scale N           show each screen pixel as N x N window pixels\n"

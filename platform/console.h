@@ -41,9 +41,22 @@ void wait_milliseconds(int ms);
 // Loads a key script: its bytes are keys, a line feed is Enter, and the
 // brace names ({Esc}, {Enter}, {PgDn}, {F1}, {{ ...) stand for keys. Returns
 // false with a one-line message in err when the file cannot be read or holds
-// an unknown name.
+// an unknown name. {Dump} and {Shot} are not keys: when getch reaches them it
+// writes the text cells to the text dump file or a numbered screenshot.
 bool load_key_script(const char* path, char* err, int errsize);
-// Whether standard input is read for keys after the script.
+// The same from text in memory; name is used in the message.
+bool load_key_script_text(const char* text, int length, const char* name, char* err,
+                          int errsize);
+// Whether standard input is read for keys after the script. Its text uses
+// the script's notation.
 void use_stdin_keys(bool on);
+// Puts one key code into the buffer (the display's keyboard does this).
+void queue_key(int code);
+// Where {Dump} and {Shot} write. Either may be null.
+void set_dump_paths(const char* textdump_path, const char* screenshot_path);
+// Writes the 30 text rows of the screen to the text dump file: the first
+// write of a run empties the file, later ones append. True when nothing was
+// asked or the write succeeded.
+bool write_text_dump();
 // Back to the start state: no script, no buffered keys (tests use it).
 void reset_console();

@@ -1,0 +1,275 @@
+// The keyboard: key scripts and their brace names, standard input as a key
+// source, getch, kbhit and the end of input, {Dump}.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "display.h"
+#include "graph.h"
+
+namespace {
+
+// Loads text as the key script and returns the codes getch gives until the
+// input ends (the closing Escape left out).
+std::vector<int> keys_of(const std::string& text)
+{
+    reset_console();
+    char err[256] = "";
+    EXPECT_TRUE(load_key_script_text(text.data(), static_cast<int>(text.size()), "t", err, sizeof err))
+        << err;
+    std::vector<int> codes;
+    for (int k = 0; k < 1000; k++) {
+        int c = getch();
+        if (input_ended())
+            break;
+        codes.push_back(c);
+    }
+    return codes;
+}
+
+std::string refusal_of(const std::string& text)
+{
+    reset_console();
+    char err[256] = "";
+    EXPECT_FALSE(load_key_script_text(text.data(), static_cast<int>(text.size()), "keys.txt", err, sizeof err))
+        << text;
+    return err;
+}
+
+// Standard input replaced by a pipe for the length of a test.
+struct stdin_pipe {
+    int saved;
+    int write_end;
+    stdin_pipe()
+    {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        saved = dup(STDIN_FILENO);
+        dup2(fds[0], STDIN_FILENO);
+        close(fds[0]);
+        write_end = fds[1];
+    }
+    void send(const std::string& s) { EXPECT_EQ(write(write_end, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+    void finish()
+    {
+        if (write_end >= 0)
+            close(write_end);
+        write_end = -1;
+    }
+    ~stdin_pipe()
+    {
+        finish();
+        dup2(saved, STDIN_FILENO);
+        close(saved);
+    }
+};
+
+class Console : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_console();
+        select_display(DISPLAY_HEADLESS, 0, "test");
+    }
+    void TearDown() override { reset_console(); }
+};
+
+}  // namespace
+
+TEST_F(Console, EveryBraceNameGivesItsKeys)
+{
+    struct name_case {
+        const char* text;
+        std::vector<int> codes;
+    } cases[] = {
+        {"{Esc}", {27}},         {"{Enter}", {13}},       {"{Bksp}", {8}},         {"{Tab}", {9}},
+        {"{PgUp}", {0, 73}},     {"{PgDn}", {0, 81}},     {"{Up}", {0, 72}},       {"{Down}", {0, 80}},
+        {"{Left}", {0, 75}},     {"{Right}", {0, 77}},    {"{Home}", {0, 71}},     {"{End}", {0, 79}},
+        {"{Ins}", {0, 82}},      {"{Del}", {0, 83}},      {"{F1}", {0, 59}},       {"{F2}", {0, 60}},
+        {"{F3}", {0, 61}},       {"{F4}", {0, 62}},       {"{F5}", {0, 63}},       {"{F6}", {0, 64}},
+        {"{F7}", {0, 65}},       {"{F8}", {0, 66}},       {"{F9}", {0, 67}},       {"{F10}", {0, 68}},
+        {"{{", {'{'}},           {"a}b", {'a', '}', 'b'}}, {"{{Esc}", {'{', 'E', 's', 'c', '}'}},
+        {"sc x 2\n", {'s', 'c', ' ', 'x', ' ', '2', 13}},  {"a\r\nb\rc", {'a', 13, 'b', 13, 'c'}},
+        {"{esc}{PGDN}", {27, 0, 81}},                      {"{Dump}x", {'x'}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keys_of(c.text), c.codes) << c.text;
+}
+
+TEST_F(Console, UnknownNamesAreRefusedInOneLine)
+{
+    struct refusal {
+        const char* text;
+        const char* words;
+    } cases[] = {
+        {"ab\ncd{Foo}", "key script keys.txt, line 2: unknown key name {Foo}"},
+        {"{F11}", "unknown key name {F11}"},
+        {"{}", "unknown key name {}"},
+        {"{Esc", "line 1: '{' without '}'"},
+        {"x{Escape and more}", "'{' without '}'"},
+    };
+    for (const auto& c : cases) {
+        std::string err = refusal_of(c.text);
+        EXPECT_NE(err.find(c.words), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    }
+    char err[256] = "";
+    EXPECT_FALSE(load_key_script("/nonexistent/keys.txt", err, sizeof err));
+    EXPECT_NE(std::string(err).find("cannot read the key script /nonexistent/keys.txt"), std::string::npos);
+}
+
+TEST_F(Console, AfterTheLastKeyTheInputEndsWithEscapeForever)
+{
+    const std::string text = "ab";
+    char err[256];
+    ASSERT_TRUE(load_key_script_text(text.data(), 2, "t", err, sizeof err));
+    EXPECT_TRUE(kbhit());
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_FALSE(input_ended()) << "the last key is still to be acted on";
+    EXPECT_EQ(getch(), KEY_ESCAPE);
+    EXPECT_TRUE(input_ended());
+    for (int k = 0; k < 3; k++) {
+        EXPECT_TRUE(kbhit());
+        EXPECT_EQ(getch(), KEY_ESCAPE);
+    }
+}
+
+TEST_F(Console, KbhitEndsTheInputWhenNothingCanCome)
+{
+    EXPECT_FALSE(input_ended());
+    EXPECT_TRUE(kbhit());
+    EXPECT_TRUE(input_ended());
+}
+
+TEST_F(Console, ScriptFirstThenStandardInputInTheSameNotation)
+{
+    stdin_pipe in;
+    const std::string text = "a{F1}";
+    char err[256];
+    ASSERT_TRUE(load_key_script_text(text.data(), static_cast<int>(text.size()), "t", err, sizeof err));
+    use_stdin_keys(true);
+    in.send("b{Pg");
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_EQ(getch(), 0);
+    EXPECT_EQ(getch(), SCAN_F1);
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_FALSE(kbhit()) << "half a name waits for the rest";
+    in.send("Dn}{x}\n");
+    in.finish();
+    std::vector<int> got;
+    while (got.size() < 10) {
+        int c = getch();
+        if (input_ended())
+            break;
+        got.push_back(c);
+    }
+    EXPECT_EQ(got, (std::vector<int>{0, SCAN_PGDN, '{', 'x', '}', KEY_ENTER}));
+}
+
+TEST_F(Console, KeysTypedAheadAreKeptInOrder)
+{
+    for (int code : {int{'q'}, 0, SCAN_PGUP, KEY_ENTER})
+        queue_key(code);
+    queue_key(-1);
+    queue_key(256);
+    EXPECT_TRUE(kbhit());
+    EXPECT_EQ(getch(), 'q');
+    EXPECT_EQ(getch(), 0);
+    EXPECT_EQ(getch(), SCAN_PGUP);
+    EXPECT_EQ(getch(), KEY_ENTER);
+    EXPECT_EQ(getch(), KEY_ESCAPE);
+    EXPECT_TRUE(input_ended());
+}
+
+TEST_F(Console, WaitKeepsWaitingInTheHeadlessMode)
+{
+    auto start = std::chrono::steady_clock::now();
+    wait_milliseconds(120);
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(waited.count(), 120);
+    long t = time_seconds();
+    EXPECT_GT(t, 1600000000L);
+}
+
+TEST_F(Console, DumpWritesTheTextRowsWhenGetchReachesIt)
+{
+    char tmpl[] = "/tmp/antview_dump_XXXXXX";
+    int fd = mkstemp(tmpl);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    set_dump_paths(tmpl, nullptr);
+    const std::string text = "a{Dump}b{Dump}{Dump}";
+    char err[256];
+    ASSERT_TRUE(load_key_script_text(text.data(), static_cast<int>(text.size()), "t", err, sizeof err));
+    auto rows_in_file = [&]() {
+        FILE* fp = std::fopen(tmpl, "rb");
+        int rows = 0;
+        int c;
+        while (fp && (c = std::fgetc(fp)) != EOF)
+            rows += c == '\n';
+        if (fp)
+            std::fclose(fp);
+        return rows;
+    };
+    screen::reset();
+    gfx::_setvideomode(gfx::_VRES16COLOR);
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_EQ(rows_in_file(), 0) << "the file was emptied and nothing dumped yet";
+    gfx::_settextposition(3, 5);
+    gfx::_outtext("HELLO");
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_EQ(rows_in_file(), gfx::TEXT_ROWS);
+    {
+        std::ifstream in(tmpl);
+        std::string row;
+        for (int k = 0; k < 3; k++)
+            std::getline(in, row);
+        EXPECT_EQ(row.substr(0, 9), "    HELLO") << "row 3 as the screen shows it";
+    }
+    EXPECT_EQ(getch(), KEY_ESCAPE);
+    EXPECT_EQ(rows_in_file(), 3 * gfx::TEXT_ROWS);
+    EXPECT_TRUE(write_text_dump());
+    EXPECT_EQ(rows_in_file(), 4 * gfx::TEXT_ROWS);
+    std::remove(tmpl);
+}
+
+TEST_F(Console, ShotWritesNumberedScreenshotsBesideTheScreenshotPath)
+{
+    char tmpl[] = "/tmp/antview_shot_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    screen::reset();
+    gfx::_setvideomode(gfx::_VRES16COLOR);
+    struct shot_case {
+        std::string screenshot;
+        std::vector<std::string> written;
+    } cases[] = {
+        {dir + "/s.png", {dir + "/s-1.png", dir + "/s-2.png"}},
+        {dir + "/plain", {dir + "/plain-1.png", dir + "/plain-2.png"}},
+        {dir + "/d.x/shot", {}},  // the directory does not exist: said on stderr, run goes on
+    };
+    for (const auto& c : cases) {
+        reset_console();
+        set_dump_paths(nullptr, c.screenshot.c_str());
+        const std::string text = "{Shot}x{Shot}";
+        char err[256];
+        ASSERT_TRUE(load_key_script_text(text.data(), static_cast<int>(text.size()), "t", err, sizeof err));
+        EXPECT_EQ(getch(), 'x');
+        EXPECT_EQ(getch(), KEY_ESCAPE);
+        for (const std::string& path : c.written) {
+            std::ifstream in(path, std::ios::binary);
+            char sig[8] = {};
+            in.read(sig, 8);
+            EXPECT_EQ(std::string(sig + 1, 3), "PNG") << path;
+        }
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
