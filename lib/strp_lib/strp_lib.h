@@ -95,3 +95,6 @@ int16_t clamp_int16(long value);
 // Reads one line from the keyboard into command_line (length bytes with the
 // terminator), echoing it with a cursor mark in the current text window.
 void get_cmd_line(char* command_line, int16_t length, int16_t color);
+// The same; returns false when the input ended before the line was finished
+// (the partial text is left in command_line).
+bool edit_cmd_line(char* command_line, int16_t length, int16_t color);
