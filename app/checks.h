@@ -10,6 +10,10 @@
 // ----------------------------------------------------------------------------
 
 void zero_err_field();
+// Clears every err, then runs the selected junction tests (length ratio,
+// radius ratio, length to radius, unconnected) and the selected segment
+// tests: the checking part of every redraw, and of the batch check.
+void run_selected_checks();
 void divider_line(FILE* filepoint, char ch);
 void tests_ok_max(int16_t* tests_max, int16_t tests_ok);
 

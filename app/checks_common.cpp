@@ -6,6 +6,7 @@
 
 #include "checks_internal.h"
 #include "driver.h"
+#include "flags.h"
 #include "model.h"
 
 // ----------------------------------------------------------------------------
@@ -24,6 +25,21 @@ void zero_err_field()
 {
     for (int i = 0; i < num_segs && i < MAX_SEGS; ++i)
         seg_list[i].err = 0;
+}
+
+void run_selected_checks()
+{
+    zero_err_field();
+    if (junc_seg_len_rat)
+        do_junc_seg_len_rat();
+    if (junc_rad_rat)
+        do_junc_rad_rat();
+    if (junc_seg_rad_rat)
+        do_junc_seg_rad_rat();
+    if (junc_unconnected)
+        junc_connect_test();
+    if (seg_radius || seg_length || rad_ratio)
+        process_segment_tests();
 }
 
 // Writes ch 79 times and a newline; nothing when no stream is given.

@@ -118,20 +118,6 @@ static int16_t result_color(int16_t i)
     return err == 1 ? WARNING_COLOR : ERROR_COLOR;
 }
 
-static void run_selected_checks()
-{
-    zero_err_field();
-    if (junc_seg_len_rat)
-        do_junc_seg_len_rat();
-    if (junc_rad_rat)
-        do_junc_rad_rat();
-    if (junc_seg_rad_rat)
-        do_junc_seg_rad_rat();
-    if (junc_unconnected)
-        junc_connect_test();
-    if (seg_radius || seg_length || rad_ratio)
-        process_segment_tests();
-}
 
 // ----------------------------------------------------------------------------
 // Public functions

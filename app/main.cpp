@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "batch_check.h"
 #include "commands.h"
 #include "console.h"
 #include "display.h"
@@ -82,7 +83,9 @@ int main(int argc, char** argv)
     }
 
     getprogpath(argv, progpath);
-    int status = prepare_input_and_display(opt, opt.num_files > 0 ? opt.files[0] : nullptr);
+    int status = EXIT_NORMAL;
+    if (!opt.check)
+        status = prepare_input_and_display(opt, opt.num_files > 0 ? opt.files[0] : nullptr);
     if (status != EXIT_NORMAL)
         return status;
 
@@ -92,6 +95,11 @@ int main(int argc, char** argv)
     status = open_files(&file_argc, file_argv, &necout_fp, &antview_err_fp);
     if (status != 0)
         return status;
+    if (opt.check && !begin_batch_report()) {
+        std::printf("antview: no temporary file for the report\n");
+        close_text_stream(necout_fp);
+        return EXIT_BAD_USAGE;
+    }
 
     read_file(necout_fp, antview_err_fp);
     freq_sort();
@@ -100,7 +108,9 @@ int main(int argc, char** argv)
     int exit_code = EXIT_NORMAL;
     if (num_segs == 0)
         std::printf("NO SEGMENT OR PATCH DATA FOUND.\n");
-    else
+    if (opt.check)
+        exit_code = run_batch_check();
+    else if (num_segs != 0)
         exit_code = run_graphics(opt);
 
     if (antview_err_fp && std::fclose(antview_err_fp) != 0)
@@ -108,7 +118,7 @@ int main(int argc, char** argv)
     antview_err_fp = nullptr;
     close_text_stream(necout_fp);
     necout_fp = nullptr;
-    if (exit_code == EXIT_NORMAL)
+    if (exit_code == EXIT_NORMAL && !opt.check)
         send_me_money();
     return exit_code;
 }

@@ -123,8 +123,9 @@ void print_help(const char* program_name)
         "  --textdump FILE     write the characters of the text cells to FILE when\n"
         "                      the command loop ends (and at each {Dump} in a script)\n"
         "  --scale N           show each screen pixel as N x N window pixels\n"
-        "  --check             run every check once without a screen, write the\n"
-        "                      report and a summary line, and exit (see exit codes)\n"
+        "  --check             run all seven checks once without a screen, write the\n"
+        "                      report (to standard output when no report file is\n"
+        "                      named) and a summary line, and exit (see exit codes)\n"
         "  --help              show this text\n"
         "  --version           show the version\n"
         "\n"
@@ -137,5 +138,6 @@ void print_help(const char* program_name)
         "  5  unknown option, bad option value or too many file names\n"
         "  6  no display available (use --headless)\n"
         "  7  --check found warnings but no errors\n"
-        "  8  --check found at least one error\n");
+        "  8  --check found at least one error\n"
+        "  9  --check found no segment or patch data in the listing\n");
 }

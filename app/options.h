@@ -13,6 +13,7 @@ constexpr int EXIT_BAD_USAGE = 5;      // unknown option, too many names, bad va
 constexpr int EXIT_NO_DISPLAY = 6;     // no display and no --headless
 constexpr int EXIT_CHECK_WARNINGS = 7; // --check: warnings but no errors
 constexpr int EXIT_CHECK_ERRORS = 8;   // --check: at least one error
+constexpr int EXIT_CHECK_NO_GEOMETRY = 9; // --check: no segment or patch data
 
 constexpr int MAX_FILE_ARGS = 2;
 
