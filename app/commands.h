@@ -76,7 +76,7 @@ void list_frequencies();        // "lf"
 void list_view_commands();      // "rf"
 
 // ----------------------------------------------------------------------------
-// Test selection and current colouring (test_commands.cpp)
+// Test selection and current colouring (selection_commands.cpp)
 // ----------------------------------------------------------------------------
 
 // Applies a test selection command ("rr" ... "ja") to the test flags.

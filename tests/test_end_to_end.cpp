@@ -167,12 +167,6 @@ long count_lines(const std::vector<std::string>& lines, bool (*match)(const std:
 // Helpers: the installed program
 // ----------------------------------------------------------------------------
 
-bool program_data_in_source()
-{
-    const std::string data = std::string(ANTVIEW_SOURCE_DIR) + "/data/";
-    return file_exists(data + "TMSRB.FON") && file_exists(data + "antview.hlp");
-}
-
 // cmake --install of the build tree into a fresh prefix, once per process.
 const std::string& installed_prefix()
 {
@@ -437,8 +431,6 @@ class EndToEnd : public ::testing::TestWithParam<end_to_end_case> {
 protected:
     void SetUp() override
     {
-        if (!program_data_in_source())
-            GTEST_SKIP() << "data/TMSRB.FON and data/antview.hlp are not in the source tree";
         const std::string& prefix = installed_prefix();
         ASSERT_FALSE(prefix.empty()) << install_failure;
         bin_dir = prefix + "/bin";
@@ -453,8 +445,6 @@ protected:
 // The installed layout, and the data found beside bin/ from any folder.
 TEST(EndToEndInstall, InstalledProgramFindsItsDataFromAnyFolder)
 {
-    if (!program_data_in_source())
-        GTEST_SKIP() << "data/TMSRB.FON and data/antview.hlp are not in the source tree";
     const std::string& prefix = installed_prefix();
     ASSERT_FALSE(prefix.empty()) << install_failure;
     for (const char* file : {"bin/antview", "share/antview/antview.hlp", "share/antview/TMSRB.FON",

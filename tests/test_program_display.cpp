@@ -167,11 +167,6 @@ void start_window_run(const std::string& dir, const std::string& keys)
     run_command("(" + run + ") >/dev/null 2>&1 &", &status);
 }
 
-bool command_loop_is_placeholder()
-{
-    return access((std::string(ANTVIEW_SOURCE_DIR) + "/app/placeholder_commands.cpp").c_str(), F_OK) == 0;
-}
-
 }  // namespace
 
 // The script's {Shot} writes the screen at the first prompt; the window then
@@ -183,8 +178,6 @@ TEST(ProgramDisplay, KeysTypedIntoTheWindowDriveTheRun)
 {
     if (!have_program("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
-    if (command_loop_is_placeholder())
-        GTEST_SKIP() << "the command loop is still a placeholder that reads no key";
     ASSERT_TRUE(have_program("xdotool") && have_program("xwd")) << "xdotool and xwd (x11-apps) are needed";
     x11_session x;
     ASSERT_FALSE(x.display.empty()) << x.error;
@@ -233,8 +226,6 @@ TEST(ProgramDisplay, AQuitRequestEndsTheRunAsQuWould)
 {
     if (!have_program("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
-    if (command_loop_is_placeholder())
-        GTEST_SKIP() << "the command loop is still a placeholder that reads no key";
     x11_session x;
     ASSERT_FALSE(x.display.empty()) << x.error;
     temp_dir dir;
