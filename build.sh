@@ -24,12 +24,22 @@ mode="${1:-example}"
 install_missing
 case "$mode" in
     example)
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANTVIEW_TESTS=OFF
         cmake --build build -j"$(nproc)"
-        exec ./build/app/antview examples/dipole_sweep.out
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+            exec ./build/app/antview --script examples/tour.keys \
+                examples/dipole_sweep.out build/dipole_sweep.err
+        fi
+        # No display: the same tour headless, with a picture of the screen.
+        ./build/app/antview --headless --script examples/tour.keys \
+            --screenshot build/dipole_sweep.png \
+            examples/dipole_sweep.out build/dipole_sweep.err </dev/null
+        echo "No display found: antview ran headless."
+        echo "Picture of the screen: $PWD/build/dipole_sweep.png"
+        echo "Error report:          $PWD/build/dipole_sweep.err"
         ;;
     test)
-        cmake -S . -B build-test -DANTVIEW_SANITIZE=ON -DANTVIEW_WERROR=ON
+        cmake -S . -B build-test -DANTVIEW_SANITIZE=ON -DANTVIEW_WERROR=ON -DANTVIEW_BENCH=ON -DANTVIEW_TOOLS=ON
         cmake --build build-test -j"$(nproc)"
         ctest --test-dir build-test --output-on-failure -j"$(nproc)"
         ;;

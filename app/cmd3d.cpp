@@ -1,6 +1,7 @@
 // The command loop: reads two-letter commands in the command window, keeps
 // the history of view commands, builds the view matrices and redraws.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "3d_g_lib.h"
@@ -75,8 +76,7 @@ static bool is_view_command(const char* command)
 // Copies a line of at most CMD_LINE_SIZE - 1 characters and its terminator.
 static void copy_line(char* to, const char* from)
 {
-    std::strncpy(to, from, CMD_LINE_SIZE - 1);
-    to[CMD_LINE_SIZE - 1] = '\0';
+    std::snprintf(to, CMD_LINE_SIZE, "%s", from);
 }
 
 // Splits the line into command, axis and number.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,9 +72,10 @@ inline std::string differences(const std::vector<uint8_t>& a, const std::vector<
     int shown = 0;
     for (size_t i = 0; i < a.size() && i < b.size() && shown < 8; i++)
         if (a[i] != b[i]) {
-            out += "(" + std::to_string(i % gfx::SCREEN_WIDTH) + "," +
-                   std::to_string(i / gfx::SCREEN_WIDTH) + ": " + std::to_string(a[i]) + "->" +
-                   std::to_string(b[i]) + ") ";
+            char one[64];
+            std::snprintf(one, sizeof one, "(%zu,%zu: %d->%d) ", i % gfx::SCREEN_WIDTH,
+                          i / gfx::SCREEN_WIDTH, a[i], b[i]);
+            out += one;
             shown++;
         }
     return out;

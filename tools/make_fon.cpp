@@ -249,7 +249,9 @@ int main(int argc, char** argv)
                     r.y_ppem, r.mean_width);
         if (preview)
             print_preview(r.font, preview);
-        points += (points.empty() ? "" : ",") + std::to_string(r.font.points);
+        if (!points.empty())
+            points += ',';
+        points += std::to_string(r.font.points);
         fonts.push_back(r.font);
     }
     FT_Done_Face(face);
