@@ -142,6 +142,36 @@ TEST_F(RasterFonts, ShippedFileHasEveryWantedSizeWithItsBaseline)
     }
 }
 
+// The plot title "TRELLIS V1.0" is written in the 7 x 5 face: its capitals
+// and digits must stand tall enough to keep their shapes (at four rows "IS"
+// read as "35"), and at no size may "1" be drawn like "l" or "I".
+TEST_F(RasterFonts, ShippedFileKeepsTheTitleLegible)
+{
+    ASSERT_EQ(gfx::_registerfonts(SHIPPED_FON.c_str()), 5);
+    gfx::_setcolor(8);
+    int x = 0;  // each glyph on a fresh part of the screen
+    auto glyph = [&x](const char* ch, const gfx::_fontinfo& fi) {
+        x += 30;
+        gfx::_moveto(static_cast<int16_t>(x), 100);
+        gfx::_outgtext(ch);
+        return box_pixels(x, 100, gfx::_getgtextextent(ch), fi.pixheight, 8);
+    };
+    gfx::_fontinfo fi{};
+    ASSERT_EQ(setfont_info("t'tms rmn'h7w5", &fi), 0);
+    for (const char* ch : {"T", "R", "E", "L", "I", "S", "V", "1", "0"}) {
+        int rows = 0;
+        for (const std::string& row : glyph(ch, fi))
+            rows += row.find('#') != std::string::npos;
+        EXPECT_GE(rows, 5) << ch << " at 7 x 5";
+    }
+    for (const char* options : {"t'tms rmn'h7w5", "t'tms rmn'h9w7", "t'tms rmn'h10w7", "t'tms rmn'h13w10",
+                                "t'tms rmn'h15w10"}) {
+        ASSERT_EQ(setfont_info(options, &fi), 0);
+        EXPECT_NE(glyph("1", fi), glyph("l", fi)) << options;
+        EXPECT_NE(glyph("1", fi), glyph("I", fi)) << options;
+    }
+}
+
 TEST_F(RasterFonts, RegisteringTheSameFileAgainAddsNothing)
 {
     temp_dir dir;

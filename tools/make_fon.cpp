@@ -17,10 +17,25 @@
 
 namespace {
 
-// A size the program asks for: cell height and average width in pixels.
+// A size the program asks for (cell height and average width in pixels) and
+// how it is rendered. A 0 leaves that choice to fit_size: the y ppem from the
+// face's ascender and descender, the x ppem whose mean width comes nearest,
+// the baseline above as many rows as the face's descender takes.
 struct wanted_size {
     int height;
     int width;
+    int x_ppem;
+    int y_ppem;
+    int ascent;
+    bool autohint;  // FreeType's auto-hinter instead of the face's own hints
+};
+
+// A glyph drawn by hand: '#' set, '.' blank, one string per row of the cell;
+// the length of the rows is the glyph's width.
+struct hand_glyph {
+    int height;  // of the size it belongs to
+    int code;
+    const char* rows[7];
 };
 
 // What rasterising one face at one pair of ppem values gives.
@@ -42,7 +57,24 @@ static const char* const DEFAULT_FACE_FILE =
 static const char* const FACE_NAME = "tms rmn";
 static const char* const COPYRIGHT = "Liberation Serif Bold (c) 2012 Red Hat, Inc. OFL-1.1";
 
-static const wanted_size WANTED_SIZES[] = {{7, 5}, {9, 7}, {10, 7}, {13, 10}, {15, 10}};
+// NOTE: at 7 x 5 the face's own hints at the cell's ppem leave capitals of
+// four rows that run together ("TRELLIS" read as "TRELL35"). The auto-hinter
+// at 8 ppem with the baseline one row above the bottom gives capitals of six
+// rows with clear counters; descenders keep one row.
+static const wanted_size WANTED_SIZES[] = {
+    {7, 5, 8, 8, 6, true}, {9, 7, 0, 0, 0, false}, {10, 7, 0, 0, 0, false},
+    {13, 10, 0, 0, 0, false}, {15, 10, 0, 0, 0, false},
+};
+
+// Where the 7 x 5 rendering reads as another character: its "1" is a bare
+// bar like "l" and "I", its "V" and "W" lose their points, and its full stop
+// is two pixels wide, an underscore between digits.
+static const hand_glyph HAND_GLYPHS[] = {
+    {7, '.', {"..", "..", "..", "..", "..", "#.", ".."}},
+    {7, '1', {".#..", "##..", ".#..", ".#..", ".#..", "###.", "...."}},
+    {7, 'V', {"#...#.", "#...#.", "#...#.", ".#.#..", ".#.#..", "..#...", "......"}},
+    {7, 'W', {"#...#.", "#...#.", "#.#.#.", "#.#.#.", ".#.#..", ".#.#..", "......"}},
+};
 
 constexpr int FIRST_CHAR = 32;
 constexpr int LAST_CHAR = 255;
@@ -71,12 +103,14 @@ static unsigned ansi_to_unicode(int code)
 
 // Renders one character into a glyph of the cell, the baseline at row
 // ascent. Returns false when FreeType cannot render it.
-static bool render_glyph(FT_Face face, unsigned unicode, int height, int ascent, fnt_glyph& g)
+static bool render_glyph(FT_Face face, unsigned unicode, int height, int ascent, bool autohint,
+                         fnt_glyph& g)
 {
     FT_UInt index = FT_Get_Char_Index(face, unicode);
     if (index == 0 && unicode != ' ')
         return false;
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+    FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | (autohint ? FT_LOAD_FORCE_AUTOHINT : 0);
+    if (FT_Load_Glyph(face, index, flags) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
@@ -108,15 +142,35 @@ static bool render_glyph(FT_Face face, unsigned unicode, int height, int ascent,
     return true;
 }
 
+// The hand-drawn glyph of a code at a cell height, or null.
+static const hand_glyph* find_hand_glyph(int height, int code)
+{
+    for (const hand_glyph& h : HAND_GLYPHS)
+        if (h.height == height && h.code == code)
+            return &h;
+    return nullptr;
+}
+
+static fnt_glyph glyph_from_rows(const hand_glyph& h)
+{
+    fnt_glyph g;
+    g.width = static_cast<int>(std::strlen(h.rows[0]));
+    for (int row = 0; row < h.height; row++)
+        for (int col = 0; col < g.width; col++)
+            g.pixels.push_back(h.rows[row][col] == '#' ? 1 : 0);
+    return g;
+}
+
 // Rasterises all characters of the font at x_ppem by y_ppem into a cell of
-// the given height. Returns false when a needed character fails.
-static bool rasterise(FT_Face face, int x_ppem, int y_ppem, int height, raster_result& out)
+// the wanted height. Returns false when a needed character fails.
+static bool rasterise(FT_Face face, int x_ppem, int y_ppem, const wanted_size& want, raster_result& out)
 {
     if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(x_ppem), static_cast<FT_UInt>(y_ppem)) != 0)
         return false;
+    const int height = want.height;
     double upem = face->units_per_EM;
     int descent = static_cast<int>(std::lround(-face->descender * y_ppem / upem));
-    int ascent = height - descent;  // spare rows go above the letters
+    int ascent = want.ascent > 0 ? want.ascent : height - descent;  // spare rows go above the letters
     fnt_font& f = out.font;
     f = fnt_font{};
     f.version = 0x300;
@@ -137,13 +191,15 @@ static bool rasterise(FT_Face face, int x_ppem, int y_ppem, int height, raster_r
     f.break_char = ' ' - FIRST_CHAR;
 
     fnt_glyph fallback;
-    if (!render_glyph(face, DEFAULT_CHAR, height, ascent, fallback))
+    if (!render_glyph(face, DEFAULT_CHAR, height, ascent, want.autohint, fallback))
         return false;
     double sum = 0;
     for (int code = FIRST_CHAR; code <= LAST_CHAR; code++) {
         fnt_glyph g;
         unsigned unicode = ansi_to_unicode(code);
-        if (unicode == 0 || !render_glyph(face, unicode, height, ascent, g)) {
+        if (const hand_glyph* h = find_hand_glyph(height, code)) {
+            g = glyph_from_rows(*h);
+        } else if (unicode == 0 || !render_glyph(face, unicode, height, ascent, want.autohint, g)) {
             if (code < 127)
                 return false;
             g = fallback;
@@ -165,13 +221,15 @@ static bool fit_size(FT_Face face, const wanted_size& want, raster_result& best)
 {
     double upem = face->units_per_EM;
     double cell_per_ppem = (face->ascender - face->descender) / upem;
-    int y_ppem = static_cast<int>(std::lround(want.height / cell_per_ppem));
+    int y_ppem = want.y_ppem > 0 ? want.y_ppem : static_cast<int>(std::lround(want.height / cell_per_ppem));
     if (y_ppem < 1)
         y_ppem = 1;
     bool found = false;
-    for (int x_ppem = 1; x_ppem <= 8 * want.width; x_ppem++) {
+    int first = want.x_ppem > 0 ? want.x_ppem : 1;
+    int last = want.x_ppem > 0 ? want.x_ppem : 8 * want.width;
+    for (int x_ppem = first; x_ppem <= last; x_ppem++) {
         raster_result r;
-        if (!rasterise(face, x_ppem, y_ppem, want.height, r))
+        if (!rasterise(face, x_ppem, y_ppem, want, r))
             return false;
         if (r.font.avg_width != want.width)
             continue;
@@ -202,6 +260,20 @@ static void print_preview(const fnt_font& f, const char* sample)
     }
 }
 
+// True when every hand-drawn glyph has the rows of its cell, all as wide.
+static bool hand_glyphs_valid()
+{
+    for (const hand_glyph& h : HAND_GLYPHS) {
+        if (h.height < 1 || h.height > 7 || !h.rows[0])
+            return false;
+        size_t width = std::strlen(h.rows[0]);
+        for (int row = 0; row < h.height; row++)
+            if (!h.rows[row] || width == 0 || std::strlen(h.rows[row]) != width)
+                return false;
+    }
+    return true;
+}
+
 static int usage()
 {
     std::fprintf(stderr, "usage: make_fon [--face FILE.ttf] [--preview TEXT] OUTPUT.FON\n");
@@ -229,6 +301,10 @@ int main(int argc, char** argv)
     }
     if (!output)
         return usage();
+    if (!hand_glyphs_valid()) {
+        std::fprintf(stderr, "make_fon: a hand-drawn glyph has rows of different widths or too many rows\n");
+        return 1;
+    }
 
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
