@@ -364,6 +364,8 @@ bool load_key_script_text(const char* text, int length, const char* name, char* 
 {
     std::vector<int> items;
     size_t n = length > 0 ? static_cast<size_t>(length) : 0;
+    bool line_has_key = false;
+    bool line_has_action = false;
     for (size_t pos = 0; pos < n;) {
         size_t used = 0;
         int codes[2];
@@ -381,8 +383,21 @@ bool load_key_script_text(const char* text, int length, const char* name, char* 
                           name, line_number(text, pos), what.c_str());
             return false;
         }
-        items.insert(items.end(), codes, codes + num);
+        bool line_end = text[pos] == '\n' || text[pos] == '\r';
         pos += used;
+        if (line_end) {
+            // NOTE: a line of nothing but {Dump} and {Shot} gives no Enter:
+            // written on a line of its own, its line end would be an empty
+            // command line, which repeats the last view command.
+            bool directive_line = line_has_action && !line_has_key;
+            line_has_key = line_has_action = false;
+            if (directive_line)
+                continue;
+        } else {
+            line_has_action = line_has_action || codes[0] < 0;
+            line_has_key = line_has_key || codes[0] >= 0;
+        }
+        items.insert(items.end(), codes, codes + num);
     }
     CONSOLE.script = std::move(items);
     CONSOLE.script_pos = 0;

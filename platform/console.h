@@ -42,7 +42,8 @@ void wait_milliseconds(int ms);
 // brace names ({Esc}, {Enter}, {PgDn}, {F1}, {{ ...) stand for keys. Returns
 // false with a one-line message in err when the file cannot be read or holds
 // an unknown name. {Dump} and {Shot} are not keys: when getch reaches them it
-// writes the text cells to the text dump file or a numbered screenshot.
+// writes the text cells to the text dump file or a numbered screenshot; a
+// line that holds nothing but them gives no Enter.
 bool load_key_script(const char* path, char* err, int errsize);
 // The same from text in memory; name is used in the message.
 bool load_key_script_text(const char* text, int length, const char* name, char* err,

@@ -103,6 +103,26 @@ TEST_F(Console, EveryBraceNameGivesItsKeys)
         EXPECT_EQ(keys_of(c.text), c.codes) << c.text;
 }
 
+// {Dump} and {Shot} on a line of their own take no Enter with them: that
+// Enter would be an empty command line, which repeats the last view command.
+TEST_F(Console, ALineOfOnlyDumpAndShotGivesNoEnter)
+{
+    struct line_case {
+        const char* text;
+        std::vector<int> codes;
+    } cases[] = {
+        {"ro z 9\n{Shot}\nma\n", {'r', 'o', ' ', 'z', ' ', '9', 13, 'm', 'a', 13}},
+        {"{Dump}{Shot}\r\n\n", {13}},             // the empty line after it is still an Enter
+        {"{Shot}ma\n", {'m', 'a', 13}},           // before a command: the command keeps its Enter
+        {"ma{Dump}\n", {'m', 'a', 13}},
+        {"{Shot} \n", {' ', 13}},                 // a blank is a key
+        {"{Shot}{Enter}", {13}},                  // an Enter asked for by name stays
+        {"{Dump}", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keys_of(c.text), c.codes) << c.text;
+}
+
 TEST_F(Console, UnknownNamesAreRefusedInOneLine)
 {
     struct refusal {
