@@ -32,7 +32,7 @@ static int prepare_input_and_display(const program_options& opt, const char* lis
     if (opt.script_path) {
         char err[256];
         if (!load_key_script(opt.script_path, err, sizeof err)) {
-            std::printf("%s\n", err);
+            std::printf("%s\n%s\n", err, USAGE_LINE);
             return EXIT_BAD_USAGE;
         }
     }

@@ -408,7 +408,8 @@ bool load_key_script(const char* path, char* err, int errsize)
 {
     FILE* fp = std::fopen(path, "rb");
     if (!fp) {
-        std::snprintf(err, static_cast<size_t>(errsize), "antview: cannot read the key script %s", path);
+        std::snprintf(err, static_cast<size_t>(errsize), "antview: cannot read the key script %s (%s)", path,
+                      std::strerror(errno));
         return false;
     }
     std::string text;
@@ -417,9 +418,11 @@ bool load_key_script(const char* path, char* err, int errsize)
     while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0)
         text.append(buf, n);
     bool read_ok = !std::ferror(fp);
+    int read_errno = errno;
     std::fclose(fp);
     if (!read_ok || text.size() > 0x7FFFFFFF) {
-        std::snprintf(err, static_cast<size_t>(errsize), "antview: cannot read the key script %s", path);
+        std::snprintf(err, static_cast<size_t>(errsize), "antview: cannot read the key script %s (%s)", path,
+                      read_ok ? "too long" : std::strerror(read_errno));
         return false;
     }
     return load_key_script_text(text.data(), static_cast<int>(text.size()), path, err, errsize);

@@ -80,6 +80,8 @@ TEST(StartupProgram, RefusalsAndTheirExitCodes)
         {"a linked directory", {"alias/x.out", "x.out"}, 4, SAME_FILE},
         {"three names", {"x.out", "a.err", "b.err"}, 5, ""},
         {"an unknown option", {"--frobnicate", "x.out"}, 5, ""},
+        {"a missing key script", {"--script", "nokeys.txt", "x.out"}, 5, ""},
+        {"a directory as key script", {"--script", "sub", "x.out"}, 5, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
