@@ -48,7 +48,7 @@ static int fitting_scale()
 // Writes SDL's last error as one line after a prefix.
 static void describe_failure(char* err, int errsize, const char* what)
 {
-    std::snprintf(err, static_cast<size_t>(errsize), "antview: %s (%s); use --headless to run without a window",
+    std::snprintf(err, static_cast<size_t>(errsize), "antview: %s (SDL: %s); use --headless to run without a window",
                   what, SDL_GetError());
     for (char* p = err; *p; p++)
         if (*p == '\n' || *p == '\r')
@@ -96,7 +96,19 @@ static bool open_window_backend(int scale, const char* title, char* err, int err
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     choose_video_drivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        describe_failure(err, errsize, "no display available");
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        char what[160];
+        if (std::getenv("SDL_VIDEODRIVER"))
+            std::snprintf(what, sizeof what, "no display available");
+        else if (x11 && *x11)
+            std::snprintf(what, sizeof what, "no display available: cannot open the X display %.100s", x11);
+        else if (wayland && *wayland)
+            std::snprintf(what, sizeof what, "no display available: cannot open the Wayland display %.100s",
+                          wayland);
+        else
+            std::snprintf(what, sizeof what, "no display available: DISPLAY and WAYLAND_DISPLAY are not set");
+        describe_failure(err, errsize, what);
         SDL_Quit();
         return false;
     }

@@ -78,6 +78,7 @@ TEST(ProgramDisplay, WithoutADisplayAndWithoutHeadlessItSaysSoInOneLine)
     EXPECT_EQ(status, 6) << out;
     size_t at = out.find("antview: no display available");
     ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find("DISPLAY and WAYLAND_DISPLAY are not set", at), std::string::npos) << "says why";
     EXPECT_NE(out.find("--headless", at), std::string::npos);
     EXPECT_EQ(out.find('\n', at), out.size() - 1) << "one line, the last";
 }
