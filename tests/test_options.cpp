@@ -75,3 +75,25 @@ TEST(Options, Refusals)
         EXPECT_NE(p.err.find(c.words), std::string::npos) << p.err;
     }
 }
+
+// --help is what a user reads first: every option and every exit code, in
+// lines that fit an 80-column terminal.
+TEST(Options, HelpNamesEveryOptionAndExitCodeInShortLines)
+{
+    testing::internal::CaptureStdout();
+    print_help("antview");
+    std::string help = testing::internal::GetCapturedStdout();
+    size_t start = 0;
+    while (start < help.size()) {
+        size_t end = help.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the help ends with a line end";
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+        start = end + 1;
+    }
+    for (const char* option : {"--headless", "--script FILE", "--screenshot FILE", "--textdump FILE", "--scale N",
+                               "--check", "--help", "--version", "  --  "})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    for (int code = 0; code <= 9; code++)
+        EXPECT_NE(help.find("\n  " + std::to_string(code) + "  "), std::string::npos) << "exit code " << code;
+    EXPECT_NE(help.find("key script"), std::string::npos) << "exit code 5 names the key script";
+}
