@@ -27,10 +27,16 @@ case "$mode" in
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANTVIEW_TESTS=OFF
         cmake --build build -j"$(nproc)"
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-            exec ./build/app/antview --script examples/tour.keys \
-                examples/dipole_sweep.out build/dipole_sweep.err
+            status=0
+            ./build/app/antview --script examples/tour.keys \
+                examples/dipole_sweep.out build/dipole_sweep.err || status=$?
+            if [ "$status" -ne 6 ]; then
+                echo "Error report: $PWD/build/dipole_sweep.err"
+                exit "$status"
+            fi
         fi
-        # No display: the same tour headless, with a picture of the screen.
+        # No display (or one that cannot be opened): the same tour headless,
+        # with a picture of the screen.
         ./build/app/antview --headless --script examples/tour.keys \
             --screenshot build/dipole_sweep.png \
             examples/dipole_sweep.out build/dipole_sweep.err </dev/null
