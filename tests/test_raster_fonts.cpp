@@ -172,6 +172,38 @@ TEST_F(RasterFonts, ShippedFileKeepsTheTitleLegible)
     }
 }
 
+// Segment end markers are "*" in the 10 x 7 face, written centred on a point
+// (half the text's extent to the left, half the ascent up): the star must be
+// symmetric with its centre pixel on that point.
+TEST_F(RasterFonts, ShippedMarkerIsAStarCentredOnItsPoint)
+{
+    ASSERT_EQ(gfx::_registerfonts(SHIPPED_FON.c_str()), 5);
+    gfx::_fontinfo fi{};
+    ASSERT_EQ(setfont_info("t'tms rmn'h10w7", &fi), 0);
+    gfx::_setcolor(8);
+    gfx::_moveto(100, 100);
+    gfx::_outgtext("*");
+    int w = gfx::_getgtextextent("*");
+    std::vector<std::string> star = box_pixels(100, 100, w, fi.pixheight, 8);
+    int cx = w / 2;
+    int cy = fi.ascent / 2;
+    ASSERT_EQ(star[static_cast<size_t>(cy)][static_cast<size_t>(cx)], '#') << "centre pixel";
+    int set = 0;
+    for (int y = 0; y < fi.pixheight; y++)
+        for (int x = 0; x < w; x++) {
+            if (star[static_cast<size_t>(y)][static_cast<size_t>(x)] != '#')
+                continue;
+            set++;
+            int mx = 2 * cx - x;
+            int my = 2 * cy - y;
+            ASSERT_TRUE(mx >= 0 && mx < w && my >= 0 && my < fi.pixheight) << x << "," << y;
+            EXPECT_EQ(star[static_cast<size_t>(y)][static_cast<size_t>(mx)], '#') << "left-right " << x << "," << y;
+            EXPECT_EQ(star[static_cast<size_t>(my)][static_cast<size_t>(x)], '#') << "up-down " << x << "," << y;
+        }
+    EXPECT_GE(set, 9) << "a star, not a dot";
+    EXPECT_LT(set, 15) << "a star, not a blob";
+}
+
 TEST_F(RasterFonts, RegisteringTheSameFileAgainAddsNothing)
 {
     temp_dir dir;

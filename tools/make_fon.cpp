@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct wanted_size {
 struct hand_glyph {
     int height;  // of the size it belongs to
     int code;
-    const char* rows[7];
+    const char* rows[10];
 };
 
 // What rasterising one face at one pair of ppem values gives.
@@ -66,14 +67,18 @@ static const wanted_size WANTED_SIZES[] = {
     {13, 10, 0, 0, 0, false}, {15, 10, 0, 0, 0, false},
 };
 
-// Where the 7 x 5 rendering reads as another character: its "1" is a bare
-// bar like "l" and "I", its "V" and "W" lose their points, and its full stop
-// is two pixels wide, an underscore between digits.
+// Where the rendering reads as another character. At 7 x 5: "1" is a bare
+// bar like "l" and "I", "V" and "W" lose their points, and the full stop is
+// two pixels wide, an underscore between digits. At 10 x 7, the size of the
+// segment end markers, "*" is a solid blob; drawn by hand, its centre falls
+// on the point that the marker is centred on (half the ascent down).
 static const hand_glyph HAND_GLYPHS[] = {
     {7, '.', {"..", "..", "..", "..", "..", "#.", ".."}},
     {7, '1', {".#..", "##..", ".#..", ".#..", ".#..", "###.", "...."}},
     {7, 'V', {"#...#.", "#...#.", "#...#.", ".#.#..", ".#.#..", "..#...", "......"}},
     {7, 'W', {"#...#.", "#...#.", "#.#.#.", "#.#.#.", ".#.#..", ".#.#..", "......"}},
+    {10, '*', {".......", ".......", "...#...", ".#.#.#.", "..###..", ".#.#.#.", "...#...", ".......", ".......",
+               "......."}},
 };
 
 constexpr int FIRST_CHAR = 32;
@@ -264,7 +269,7 @@ static void print_preview(const fnt_font& f, const char* sample)
 static bool hand_glyphs_valid()
 {
     for (const hand_glyph& h : HAND_GLYPHS) {
-        if (h.height < 1 || h.height > 7 || !h.rows[0])
+        if (h.height < 1 || h.height > static_cast<int>(std::size(h.rows)) || !h.rows[0])
             return false;
         size_t width = std::strlen(h.rows[0]);
         for (int row = 0; row < h.height; row++)
