@@ -1,9 +1,12 @@
 // antview: reads a NEC-2 output listing, draws its wire structure in 3-D,
 // and checks it against the NEC-2 modelling guidelines.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "batch_check.h"
 #include "commands.h"
@@ -22,10 +25,46 @@
 // Helpers
 // ----------------------------------------------------------------------------
 
-// Chooses the display and the key sources before anything is opened.
-// Returns 0, or an exit code after printing a one-line message.
+// True when a file can be written at path: its directory exists and may be
+// written, and the path is no directory. Otherwise a one-line message in err.
+static bool output_path_usable(const char* path, const char* what, char* err, int errsize)
+{
+    std::string dir = path;
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash == 0 ? 1 : slash);
+    struct stat st;
+    const char* why = nullptr;
+    if (stat(dir.c_str(), &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISDIR(st.st_mode))
+        why = std::strerror(ENOTDIR);
+    else if (access(dir.c_str(), W_OK) != 0)
+        why = std::strerror(errno);
+    else if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        why = std::strerror(EISDIR);
+    if (!why)
+        return true;
+    std::snprintf(err, static_cast<size_t>(errsize), "antview: cannot write the %s %s (%s)", what, path, why);
+    return false;
+}
+
+// Chooses the display and the key sources before anything is opened, and
+// makes sure that the pictures and text dumps asked for can be written (a
+// long session should not end in a picture that cannot be saved). Returns 0,
+// or an exit code after printing a message and the usage line.
 static int prepare_input_and_display(const program_options& opt, const char* listing_name)
 {
+    const struct {
+        const char* path;
+        const char* what;
+    } outputs[] = {{opt.screenshot_path, "screenshot"}, {opt.textdump_path, "text dump"}};
+    for (const auto& out : outputs) {
+        char err[512];
+        if (out.path && !output_path_usable(out.path, out.what, err, sizeof err)) {
+            std::printf("%s\n%s\n", err, USAGE_LINE);
+            return EXIT_BAD_USAGE;
+        }
+    }
     char title[512];
     std::snprintf(title, sizeof title, "antview - %s", listing_name ? listing_name : "");
     select_display(opt.headless ? DISPLAY_HEADLESS : DISPLAY_WINDOW, opt.scale, title);

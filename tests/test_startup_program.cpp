@@ -82,6 +82,8 @@ TEST(StartupProgram, RefusalsAndTheirExitCodes)
         {"an unknown option", {"--frobnicate", "x.out"}, 5, ""},
         {"a missing key script", {"--script", "nokeys.txt", "x.out"}, 5, ""},
         {"a directory as key script", {"--script", "sub", "x.out"}, 5, ""},
+        {"a screenshot in a missing directory", {"--screenshot", "nodir/s.png", "x.out", "s.err"}, 5, ""},
+        {"a directory as text dump", {"--textdump", "sub", "x.out", "s.err"}, 5, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +103,7 @@ TEST(StartupProgram, RefusalsAndTheirExitCodes)
     }
     EXPECT_FALSE(file_exists(dir.file("new.err"))) << "no report without a listing";
     EXPECT_FALSE(file_exists(dir.file("a.err")));
+    EXPECT_FALSE(file_exists(dir.file("s.err"))) << "refused before the report is opened";
     EXPECT_EQ(read_file_bytes(listing), read_file_bytes(fixture("bent_dipole_sweep.out")))
         << "the listing is never emptied or written";
 }
