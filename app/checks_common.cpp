@@ -93,6 +93,6 @@ void write_section_head(const char* const* lines, size_t num_lines)
 
 void end_report_section()
 {
-    if (antview_err_fp != nullptr)
-        std::fflush(antview_err_fp);
+    if (antview_err_fp != nullptr && (std::fflush(antview_err_fp) != 0 || std::ferror(antview_err_fp)))
+        tell_report_write_failure();
 }

@@ -197,3 +197,16 @@ void send_me_money()
 {
     std::printf("%s", CLOSING_NOTICE);
 }
+
+void tell_report_write_failure()
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    if (errfilename[0] != '\0')
+        std::printf("antview: cannot write to the report file %s; the report is incomplete\n", errfilename);
+    else
+        std::printf("antview: cannot write the report to standard output\n");
+    std::fflush(stdout);
+}

@@ -32,3 +32,6 @@ int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_
 void freq_sort();
 void list_freqs();
 void send_me_money();
+// Says once, on standard output, that the report could not be written; the
+// run goes on, and later failures are not told again.
+void tell_report_write_failure();

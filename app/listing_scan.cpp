@@ -23,8 +23,6 @@ listing_notes scan_notes;
 static char scanbuf[LINE_BUF_SIZE];
 // Where the next segment or patch record goes.
 static segment_list* seglist_pt = seg_list;
-// A failed write to the report is told once.
-static bool report_write_failed = false;
 
 // ----------------------------------------------------------------------------
 // Helpers
@@ -35,10 +33,8 @@ static void write_report(FILE* err_fp, const char* text)
 {
     if (!err_fp)
         return;
-    if (std::fputs(text, err_fp) < 0 && !report_write_failed) {
-        report_write_failed = true;
-        std::printf("antview: cannot write to the report file %s\n", errfilename);
-    }
+    if (std::fputs(text, err_fp) < 0)
+        tell_report_write_failure();
 }
 
 static void write_report_line(FILE* err_fp, const char* text)

@@ -152,8 +152,11 @@ int main(int argc, char** argv)
     else if (num_segs != 0)
         exit_code = run_graphics(opt);
 
-    if (antview_err_fp && std::fclose(antview_err_fp) != 0)
-        std::printf("antview: the report file %s could not be written completely\n", errfilename);
+    if (antview_err_fp) {
+        bool failed = std::ferror(antview_err_fp) != 0;
+        if (std::fclose(antview_err_fp) != 0 || failed)
+            tell_report_write_failure();
+    }
     antview_err_fp = nullptr;
     close_text_stream(necout_fp);
     necout_fp = nullptr;

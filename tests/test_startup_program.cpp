@@ -171,3 +171,29 @@ TEST(StartupProgram, LongFileNames)
     EXPECT_EQ(r.exit_code, 3);
     EXPECT_EQ(r.out, NO_REPORT);
 }
+
+// A report that cannot be written (a full disk) is told once on standard
+// output, in a session that writes it again and again and in a batch check;
+// the run goes on to its normal end.
+TEST(StartupProgram, AReportThatCannotBeWrittenIsToldOnce)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    temp_dir dir;
+    std::string listing = fixture("bent_dipole_sweep.out");
+    write_file(dir.file("keys.txt"), "sa\nja\nro z 10\nro z 10\n");
+    const std::string told = "antview: cannot write to the report file /dev/full";
+    for (auto args : {std::vector<std::string>{"--headless", "--script", "keys.txt", listing},
+                      std::vector<std::string>{"--check", listing}}) {
+        SCOPED_TRACE(args[0]);
+        args.push_back("r.err");
+        run_result normal = run_antview(args, dir.path());
+        args.back() = "/dev/full";
+        run_result r = run_antview(args, dir.path());
+        size_t at = r.out.find(told);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(told, at + 1), std::string::npos) << "told once";
+        EXPECT_EQ(r.exit_code, normal.exit_code) << "the run goes on as it would";
+        EXPECT_EQ(normal.out.find("cannot write"), std::string::npos) << normal.out;
+    }
+}
