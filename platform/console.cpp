@@ -366,7 +366,12 @@ bool load_key_script_text(const char* text, int length, const char* name, char* 
     size_t n = length > 0 ? static_cast<size_t>(length) : 0;
     bool line_has_key = false;
     bool line_has_action = false;
-    for (size_t pos = 0; pos < n;) {
+    size_t first = 0;
+    // NOTE: a byte-order mark that some editors put at the start is no key:
+    // typed, it would spoil the first command.
+    if (n >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        first = 3;
+    for (size_t pos = first; pos < n;) {
         size_t used = 0;
         int codes[2];
         int num = 0;

@@ -105,7 +105,8 @@ TEST_F(Console, EveryBraceNameGivesItsKeys)
 
 // {Dump} and {Shot} on a line of their own take no Enter with them: that
 // Enter would be an empty command line, which repeats the last view command.
-TEST_F(Console, ALineOfOnlyDumpAndShotGivesNoEnter)
+// Nor is an editor's byte-order mark typed into the first command.
+TEST_F(Console, DirectiveLinesAndAByteOrderMarkGiveNoKeys)
 {
     struct line_case {
         const char* text;
@@ -118,6 +119,7 @@ TEST_F(Console, ALineOfOnlyDumpAndShotGivesNoEnter)
         {"{Shot} \n", {' ', 13}},                 // a blank is a key
         {"{Shot}{Enter}", {13}},                  // an Enter asked for by name stays
         {"{Dump}", {}},
+        {"\xEF\xBB\xBFma\n", {'m', 'a', 13}},  // an editor's byte-order mark is no key
     };
     for (const auto& c : cases)
         EXPECT_EQ(keys_of(c.text), c.codes) << c.text;
