@@ -1,5 +1,6 @@
 // The segmentation and surface patch tables of the listing: each line becomes
 // a record of the structure model, and its end points widen the extents.
+#include <cfloat>
 #include <cmath>
 
 #include "listing_internal.h"
@@ -43,6 +44,18 @@ static long model_connection(long number, long patch_base)
     return number;
 }
 
+// An end coordinate: centre plus offset, kept at the largest float when the
+// sum of two values within the float range lies beyond it.
+static float end_coordinate(float centre, float offset)
+{
+    const float sum = centre + offset;
+    if (sum > FLT_MAX)
+        return FLT_MAX;
+    if (sum < -FLT_MAX)
+        return -FLT_MAX;
+    return sum;
+}
+
 // Fills rec from one segmentation line. Numbers missing from the line are 0;
 // the extents take the end points only when the centre converted.
 static void read_segment_line(const char* line, segment_list* rec, float degrad, long patch_base)
@@ -73,12 +86,12 @@ static void read_segment_line(const char* line, segment_list* rec, float degrad,
     float dx = static_cast<float>(half * cos_a * std::cos(static_cast<double>(b)));
     float dy = static_cast<float>(half * cos_a * std::sin(static_cast<double>(b)));
     float dz = static_cast<float>(half * std::sin(static_cast<double>(a)));
-    rec->x1 = x - dx;
-    rec->y1 = y - dy;
-    rec->z1 = z - dz;
-    rec->x2 = x + dx;
-    rec->y2 = y + dy;
-    rec->z2 = z + dz;
+    rec->x1 = end_coordinate(x, -dx);
+    rec->y1 = end_coordinate(y, -dy);
+    rec->z1 = end_coordinate(z, -dz);
+    rec->x2 = end_coordinate(x, dx);
+    rec->y2 = end_coordinate(y, dy);
+    rec->z2 = end_coordinate(z, dz);
     rec->type = 0;
 
     if (converted >= SEGMENT_CENTRE_NUMBERS) {

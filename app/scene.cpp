@@ -35,8 +35,12 @@ int16_t num_cols = 0;
 // Half-side of the scene cube: 110 % of the largest absolute co-ordinate.
 // A structure all at 0 is taken to reach one unit and an infinite co-ordinate
 // to be the largest float, so the world window always has a positive size.
+// NOTE: extents still at their start values (lo above hi) mean that no record
+// had a centre that converted; such records lie at 0.
 static double scene_half_side(float lo, float hi)
 {
+    if (lo > hi)
+        return SCENE_MARGIN * EMPTY_SCENE_REACH;
     double m = std::fmax(std::fabs(static_cast<double>(lo)), std::fabs(static_cast<double>(hi)));
     if (std::isnan(m) || m == 0.0)
         m = EMPTY_SCENE_REACH;

@@ -2,6 +2,7 @@
 // that do not convert fully.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -188,4 +189,25 @@ TEST(GeometryRead, LimitsFoldsEveryAxisIntoOnePair)
     limits(-7.0f, 0.0f, 9.0f);
     EXPECT_EQ(minval, -7.0f);
     EXPECT_EQ(maxval, 9.0f);
+}
+
+// A centre and a half length that are each within the float range can put
+// an end beyond it: the end is kept at the largest float, never infinite.
+TEST(GeometryRead, EndsBeyondTheFloatRangeStayFinite)
+{
+    std::string text = " - - - - SEGMENTATION DATA - - - -\n";
+    for (int k = 0; k < 8; k++)
+        text += "\n";
+    text += " 1 3.0E+38 0.0 -3.0E+38 3.0E+38 0.0 0.0 0.001 0 1 2 1\n";
+    text += " 2 0.0 0.0 -3.0E+38 3.0E+38 -90.0 0.0 0.001 1 2 0 1\n\n";
+    temp_dir dir;
+    write_file(dir.file("a.out"), text);
+    scan_listing(dir.file("a.out"));
+    ASSERT_EQ(num_segs, 2);
+    EXPECT_EQ(seg_list[0].x1, 1.5e38f);
+    EXPECT_EQ(seg_list[0].x2, FLT_MAX);
+    EXPECT_EQ(seg_list[1].z1, -1.5e38f);
+    EXPECT_EQ(seg_list[1].z2, -FLT_MAX);
+    EXPECT_EQ(maxval, FLT_MAX);
+    EXPECT_EQ(minval, -FLT_MAX);
 }

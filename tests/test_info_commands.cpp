@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "console.h"
 #include "graph.h"
+#include "listing_reader.h"
 #include "model.h"
 
 using namespace cmdtest;
@@ -42,6 +43,27 @@ TEST_F(InfoCommands, EndpointsOfAnEntry)
     endpoints("ep 2");
     EXPECT_EQ(window_text(), "X1=    1.500\nY1=   -2.250\nZ1= 1234.568\nX2=    0.000\n"
                              "Y2=   -0.001\nZ2=    7.000");
+}
+
+// An end that lies beyond the float range is written as the largest float,
+// never as inf.
+TEST_F(InfoCommands, EndpointsOfAWireReachingBeyondTheFloatRange)
+{
+    temp_dir dir;
+    std::string text = " - - - - SEGMENTATION DATA - - - -\n\n\n\n\n\n\n\n\n";
+    text += " 1 3.0E+38 0.0 0.0 3.0E+38 0.0 0.0 0.001 0 1 0 1\n\n";
+    write_file(dir.file("big.out"), text);
+    text_stream* fp = open_text_stream(dir.file("big.out").c_str());
+    ASSERT_NE(fp, nullptr);
+    testing::internal::CaptureStdout();
+    read_file(fp, nullptr);
+    testing::internal::GetCapturedStdout();
+    close_text_stream(fp);
+    ASSERT_EQ(num_segs, 1);
+    endpoints("ep 1");
+    std::string shown = window_text();
+    EXPECT_EQ(shown.find("inf"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("X2=340282346638"), std::string::npos) << shown;
 }
 
 TEST_F(InfoCommands, EndpointsOutOfRangeWriteNothing)

@@ -39,6 +39,7 @@ TEST_F(SceneSetup, SceneCubeFromTheLargestAbsoluteCoordinate)
         {-10.0f, 10.0f, 1.1 * 10.0, "symmetric"},
         {0.1f, 0.1f, 1.1 * static_cast<double>(0.1f), "computed in double from the float"},
         {0.0f, 0.0f, 1.1, "every co-ordinate 0: as if reaching 1"},
+        {1.0e10f, -1.0e10f, 1.1, "no point entered the extents (records at 0): as if reaching 1"},
         {-inf, 1.0f, 1.1 * static_cast<double>(FLT_MAX), "infinite: the largest float"},
     };
     for (const auto& tc : cases) {
