@@ -158,6 +158,15 @@ inline run_result run_antview(const std::vector<std::string>& args, const std::s
     return r;
 }
 
+// The line without its leading and trailing blanks, tabs and carriage return.
+inline std::string trimmed(const std::string& line)
+{
+    size_t b = line.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return "";
+    return line.substr(b, line.find_last_not_of(" \t\r") - b + 1);
+}
+
 // The lines of a text (without their line feeds).
 inline std::vector<std::string> split_lines(const std::string& text)
 {

@@ -28,6 +28,8 @@ namespace {
 
 using listing_test::file_exists;
 using listing_test::read_file_bytes;
+using listing_test::split_lines;
+using listing_test::trimmed;
 using listing_test::temp_dir;
 using listing_test::write_file;
 
@@ -99,28 +101,6 @@ std::string install_failure;
 // ----------------------------------------------------------------------------
 // Helpers: text
 // ----------------------------------------------------------------------------
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string trimmed(const std::string& line)
-{
-    size_t b = line.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return "";
-    return line.substr(b, line.find_last_not_of(" \t\r") - b + 1);
-}
 
 bool parse_number(const std::string& text, double* value)
 {
@@ -356,7 +336,7 @@ struct startup_log {
 startup_log check_startup_log(const std::string& text, long num_freq_headings, const std::string& name)
 {
     startup_log log;
-    log.lines = lines_of(text);
+    log.lines = split_lines(text);
     for (size_t k = 0; k + 1 < log.lines.size(); k++) {
         if (!is_frequency_heading(log.lines[k]))
             continue;
@@ -485,7 +465,7 @@ TEST(EndToEndInstall, SharedListingsArePresent)
 TEST_P(EndToEnd, ScriptedSessionWritesEverySectionItCallsFor)
 {
     const end_to_end_case& c = GetParam();
-    const std::vector<std::string> listing = lines_of(read_file_bytes(c.path));
+    const std::vector<std::string> listing = split_lines(read_file_bytes(c.path));
     ASSERT_FALSE(listing.empty()) << c.path;
     temp_dir work;
     const std::string notice = closing_notice(bin_dir, work);
@@ -520,7 +500,7 @@ TEST_P(EndToEnd, ScriptedSessionWritesEverySectionItCallsFor)
     EXPECT_EQ(height, 480u);
 
     // The report: its head, then the sections in order.
-    const std::vector<std::string> report = lines_of(read_file_bytes(work.file("report.txt")));
+    const std::vector<std::string> report = split_lines(read_file_bytes(work.file("report.txt")));
     std::vector<std::string> titles;
     size_t first_divider = report.size();
     for (size_t k = 0; k < report.size(); k++) {

@@ -53,28 +53,6 @@ std::string example_path(const char* name)
     return std::string(ANTVIEW_SOURCE_DIR) + "/examples/" + name + ".out";
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string trimmed(const std::string& line)
-{
-    size_t b = line.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return "";
-    return line.substr(b, line.find_last_not_of(" \t\r") - b + 1);
-}
-
 int count_severity(int16_t severity)
 {
     int n = 0;
@@ -100,8 +78,8 @@ TEST_P(ExampleListing, HoldsOnlyOriginalHeadings)
     std::string text = listing_test::read_file_bytes(example_path(ex.name));
     ASSERT_FALSE(text.empty()) << example_path(ex.name);
     int num_headings = 0;
-    for (const std::string& line : lines_of(text)) {
-        const listing_heading* h = find_heading(trimmed(line).c_str());
+    for (const std::string& line : listing_test::split_lines(text)) {
+        const listing_heading* h = find_heading(listing_test::trimmed(line).c_str());
         if (h == nullptr)
             continue;
         num_headings++;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "listing_test_support.h"
+
 namespace {
 
 constexpr size_t PAGE_ROWS = 15;    // text rows of the help window
@@ -14,24 +16,7 @@ constexpr size_t WINDOW_COLS = 75;  // text columns of the help window
 
 std::string help_text()
 {
-    std::ifstream in(std::string(ANTVIEW_SOURCE_DIR) + "/data/antview.hlp", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
+    return listing_test::read_file_bytes(std::string(ANTVIEW_SOURCE_DIR) + "/data/antview.hlp");
 }
 
 bool has_line_starting(const std::vector<std::string>& lines, const std::string& start)
@@ -51,7 +36,7 @@ TEST(HelpText, WholePagesThatFitTheHelpWindow)
     std::string text = help_text();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n') << "a last line without a line end is not shown";
-    std::vector<std::string> lines = lines_of(text);
+    std::vector<std::string> lines = listing_test::split_lines(text);
     ASSERT_EQ(lines.size() % PAGE_ROWS, 0u) << lines.size() << " lines";
     size_t pages = lines.size() / PAGE_ROWS;
     for (size_t k = 0; k < lines.size(); k++) {
@@ -69,7 +54,7 @@ TEST(HelpText, WholePagesThatFitTheHelpWindow)
 TEST(HelpText, EveryCommandColourAndHelpKey)
 {
     std::string text = help_text();
-    std::vector<std::string> lines = lines_of(text);
+    std::vector<std::string> lines = listing_test::split_lines(text);
     // Commands that take fields: their line names the fields, and an example
     // shows them in use.
     for (const char* command : {"sc", "tr", "ro", "sh", "ep", "cu"}) {
