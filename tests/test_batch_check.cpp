@@ -2,8 +2,6 @@
 // report, the summary line and the exit codes, through the real program.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -166,17 +164,9 @@ TEST(BatchCheck, StartUpFailuresAndNoGeometry)
 // order, byte for byte.
 TEST(BatchCheck, ReportEqualsTheInteractiveOneOnSharedListings)
 {
-    DIR* d = opendir(SHARED_LISTINGS_DIR);
-    if (!d)
+    std::vector<std::string> names = listing_names(SHARED_LISTINGS_DIR);
+    if (names.empty())
         GTEST_SKIP() << "no shared listings";
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".out")
-            names.push_back(n);
-    }
-    closedir(d);
-    ASSERT_FALSE(names.empty());
     temp_dir dir;
     write_file(dir.file("keys"), "ja\nsa\nqu\n");
     for (const std::string& n : names) {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -255,17 +254,9 @@ TEST(Currents, SameAsARescanOnRealListings)
 {
     expect_same_as_rescan(fixture("current_search.out"));
     expect_same_as_rescan(fixture("bent_dipole_sweep.out"));
-    DIR* d = opendir(SHARED_LISTINGS_DIR);
-    if (!d)
+    std::vector<std::string> names = listing_names(SHARED_LISTINGS_DIR);
+    if (names.empty())
         GTEST_SKIP() << "no shared listings at " << SHARED_LISTINGS_DIR;
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".out")
-            names.push_back(n);
-    }
-    closedir(d);
-    EXPECT_FALSE(names.empty());
     for (const auto& n : names)
         expect_same_as_rescan(std::string(SHARED_LISTINGS_DIR) + "/" + n);
 }

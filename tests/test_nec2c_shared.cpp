@@ -24,17 +24,9 @@ namespace {
 std::vector<std::string> paired_listings()
 {
     std::vector<std::string> names;
-    DIR* d = opendir(SHARED_NEC2C_DIR);
-    if (!d)
-        return names;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".out" &&
-            listing_test::file_exists(std::string(SHARED_LISTINGS_DIR) + "/" + n))
+    for (const std::string& n : listing_test::listing_names(SHARED_NEC2C_DIR))
+        if (listing_test::file_exists(std::string(SHARED_LISTINGS_DIR) + "/" + n))
             names.push_back(n);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
     return names;
 }
 

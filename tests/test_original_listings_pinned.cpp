@@ -3,7 +3,6 @@
 // gives must stay exactly what they were when the pins were taken.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -35,22 +34,6 @@ struct pin {
 const char* const PIN_FILE = ANTVIEW_FIXTURES "/original_listings.pins";
 // Set to a path to write the pins of the listings as they read now.
 const char* const PIN_WRITE_VARIABLE = "ANTVIEW_WRITE_PINS";
-
-std::vector<std::string> out_files(const std::string& dir)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (!d)
-        return names;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".out")
-            names.push_back(n);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::map<std::string, pin> read_pins(const char* path)
 {
@@ -92,7 +75,7 @@ void write_pins(const char* path, const std::map<std::string, pin>& pins)
 TEST(OriginalListingsPinned, LogReportAndModelUnchanged)
 {
     const std::string dir = SHARED_LISTINGS_DIR;
-    std::vector<std::string> names = out_files(dir);
+    std::vector<std::string> names = listing_test::listing_names(dir);
     if (names.empty())
         GTEST_SKIP() << "no shared listings at " << dir;
 

@@ -4,7 +4,6 @@
 // figures of the listings' own README table.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,22 +40,6 @@ std::string trim(const std::string& s)
     if (a == std::string::npos)
         return "";
     return s.substr(a, s.find_last_not_of(white) - a + 1);
-}
-
-std::vector<std::string> listing_names(const std::string& dir)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    if (!d)
-        return names;
-    while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".out")
-            names.push_back(n);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The number after the first occurrence of label in the listing.
