@@ -36,18 +36,6 @@ static void release_held_report()
     antview_err_fp = stdout;
 }
 
-static void select_every_test()
-{
-    false_test_flags();
-    rad_ratio = 1;
-    seg_length = 1;
-    seg_radius = 1;
-    junc_unconnected = 1;
-    junc_seg_len_rat = 1;
-    junc_rad_rat = 1;
-    junc_seg_rad_rat = 1;
-}
-
 static const char* plural(int n, const char* one, const char* many)
 {
     return n == 1 ? one : many;

@@ -39,6 +39,18 @@ void false_test_flags()
     junc_seg_rad_rat = 0;
 }
 
+void select_every_test()
+{
+    false_test_flags();
+    rad_ratio = 1;
+    seg_length = 1;
+    seg_radius = 1;
+    junc_unconnected = 1;
+    junc_seg_len_rat = 1;
+    junc_rad_rat = 1;
+    junc_seg_rad_rat = 1;
+}
+
 void reset_flags()
 {
     grid_on = 1;

@@ -23,5 +23,7 @@ extern int16_t save_flag;
 
 // Switches every test and the current colouring off.
 void false_test_flags();
+// Selects all seven tests (current colouring off), as the batch check runs them.
+void select_every_test();
 // Puts every flag back to its program-start value (tests use it).
 void reset_flags();

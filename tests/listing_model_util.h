@@ -28,19 +28,8 @@ struct listing_outcome {
 // Every check switched on and run as one redraw runs them.
 inline void run_every_check()
 {
-    junc_seg_len_rat = 1;
-    junc_rad_rat = 1;
-    junc_seg_rad_rat = 1;
-    junc_unconnected = 1;
-    seg_radius = 1;
-    seg_length = 1;
-    rad_ratio = 1;
-    zero_err_field();
-    do_junc_seg_len_rat();
-    do_junc_rad_rat();
-    do_junc_seg_rad_rat();
-    junc_connect_test();
-    process_segment_tests();
+    select_every_test();
+    run_selected_checks();
 }
 
 // Scans path as the program does at start-up (with a report), sorts and
