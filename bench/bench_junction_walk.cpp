@@ -13,10 +13,9 @@
 #include <string>
 
 #include "checks.h"
-#include "driver.h"
-#include "flags.h"
-#include "listing_reader.h"
-#include "model.h"
+#include "commands.h"
+#include "listing.h"
+#include "program.h"
 #include "strp_lib.h"
 
 namespace {

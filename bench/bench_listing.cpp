@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "listing_reader.h"
-#include "model.h"
+#include "listing.h"
 #include "strp_lib.h"
 
 // ----------------------------------------------------------------------------

@@ -13,13 +13,12 @@
 #include <string>
 
 #include "3d_g_lib.h"
-#include "flags.h"
+#include "commands.h"
 #include "graph.h"
-#include "listing_reader.h"
-#include "model.h"
-#include "nec_glib.h"
+#include "listing.h"
 #include "progdir.h"
 #include "strp_lib.h"
+#include "view.h"
 
 // Every allocation of the process (C and C++ alike) is counted, so the
 // redraw can show that it takes no memory: the C library's allocator is

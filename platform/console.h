@@ -53,11 +53,6 @@ bool load_key_script_text(const char* text, int length, const char* name, char* 
 void use_stdin_keys(bool on);
 // Puts one key code into the buffer (the display's keyboard does this).
 void queue_key(int code);
-// Where {Dump} and {Shot} write. Either may be null.
-void set_dump_paths(const char* textdump_path, const char* screenshot_path);
-// Writes the 30 text rows of the screen to the text dump file: the first
-// write of a run empties the file, later ones append. True when nothing was
-// asked or the write succeeded.
-bool write_text_dump();
-// Back to the start state: no script, no buffered keys (tests use it).
+// Back to the start state: no script, no buffered keys, no dump paths
+// (tests use it).
 void reset_console();

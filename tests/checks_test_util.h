@@ -9,9 +9,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "driver.h"
-#include "flags.h"
-#include "model.h"
+#include "commands.h"
+#include "listing.h"
+#include "program.h"
 
 // Appends a wire segment; its number is its position (1-based).
 inline int16_t add_wire(int16_t tag, float length, float radius, int16_t iminus, int16_t iplus,

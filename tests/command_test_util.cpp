@@ -16,10 +16,10 @@
 #include <sstream>
 
 #include "3d_g_lib.h"
+#include "commands.h"
 #include "console.h"
-#include "flags.h"
 #include "graph.h"
-#include "model.h"
+#include "listing.h"
 
 namespace cmdtest {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "listing.h"
 #include "listing_model_util.h"
-#include "listing_reader.h"
 #include "listing_test_support.h"
 
 namespace dialect_test {

@@ -8,11 +8,10 @@
 
 #include "checks.h"
 #include "checks_test_util.h"
-#include "driver.h"
-#include "flags.h"
-#include "listing_reader.h"
+#include "commands.h"
+#include "listing.h"
 #include "listing_test_support.h"
-#include "model.h"
+#include "program.h"
 #include "strp_lib.h"
 
 namespace listing_model {

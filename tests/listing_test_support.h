@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "listing_reader.h"
-#include "model.h"
+#include "listing.h"
+#include "program.h"
 #include "strp_lib.h"
 
 namespace listing_test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "listing_test_support.h"
-#include "options.h"
+#include "program.h"
 
 using namespace listing_test;
 

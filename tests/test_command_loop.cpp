@@ -12,7 +12,6 @@
 #include "command_test_util.h"
 #include "commands.h"
 #include "console.h"
-#include "flags.h"
 #include "graph.h"
 
 using namespace cmdtest;

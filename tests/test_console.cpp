@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console.h"
+#include "screen_dumps.h"
 #include "display.h"
 #include "graph.h"
 

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "checks.h"
-#include "flags.h"
+#include "commands.h"
+#include "listing.h"
 #include "listing_internal.h"
 #include "listing_model_util.h"
-#include "listing_reader.h"
-#include "model.h"
 
 namespace {
 

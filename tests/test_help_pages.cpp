@@ -12,6 +12,7 @@
 #include "command_test_util.h"
 #include "commands.h"
 #include "console.h"
+#include "screen_dumps.h"
 #include "graph.h"
 #include "progdir.h"
 

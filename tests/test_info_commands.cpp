@@ -8,8 +8,7 @@
 #include "commands.h"
 #include "console.h"
 #include "graph.h"
-#include "listing_reader.h"
-#include "model.h"
+#include "listing.h"
 
 using namespace cmdtest;
 

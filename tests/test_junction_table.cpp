@@ -14,7 +14,7 @@
 
 #include "checks.h"
 #include "checks_test_util.h"
-#include "listing_reader.h"
+#include "listing.h"
 #include "strp_lib.h"
 
 namespace {

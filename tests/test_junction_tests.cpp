@@ -11,7 +11,7 @@
 
 #include "checks.h"
 #include "checks_test_util.h"
-#include "listing_reader.h"
+#include "listing.h"
 
 namespace {
 

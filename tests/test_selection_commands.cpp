@@ -9,10 +9,8 @@
 
 #include "command_test_util.h"
 #include "commands.h"
-#include "flags.h"
-#include "listing_reader.h"
-#include "model.h"
-#include "nec_glib.h"
+#include "listing.h"
+#include "view.h"
 
 using namespace cmdtest;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "nec_glib.h"
+#include "view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver.h"
+#include "program.h"
 #include "view_test_support.h"
 
 using namespace view_test;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "listing_reader.h"
+#include "listing.h"
 #include "png_write.h"
 #include "strp_lib.h"
 #include "view_test_support.h"

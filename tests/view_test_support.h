@@ -10,13 +10,13 @@
 #include <string>
 
 #include "3d_g_lib.h"
-#include "flags.h"
+#include "commands.h"
 #include "graph.h"
 #include "graphlib.h"
-#include "model.h"
-#include "nec_glib.h"
+#include "listing.h"
 #include "progdir.h"
 #include "screen_test_util.h"
+#include "view.h"
 
 namespace view_test {
 

@@ -11,10 +11,9 @@
 #include <initializer_list>
 
 #include "checks.h"
-#include "driver.h"
-#include "flags.h"
-#include "listing_reader.h"
-#include "model.h"
+#include "commands.h"
+#include "listing.h"
+#include "program.h"
 
 // ----------------------------------------------------------------------------
 // Module state

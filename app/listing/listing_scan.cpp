@@ -1,0 +1,243 @@
+// The start-up scan of the listing: section headings echoed as a progress
+// log, comments and frequencies read here, the tables handed to their readers.
+#include <cstdio>
+#include <cstring>
+
+#include "listing.h"
+#include "listing_internal.h"
+#include "program.h"
+
+// ----------------------------------------------------------------------------
+// Types
+// ----------------------------------------------------------------------------
+
+constexpr const char* KERNEL_NOTE = "THE EXTENDED THIN WIRE KERNEL WILL BE USED";
+
+// ----------------------------------------------------------------------------
+// Module state
+// ----------------------------------------------------------------------------
+
+listing_notes scan_notes;
+
+static char scanbuf[LINE_BUF_SIZE];
+// Where the next segment or patch record goes.
+static segment_list* seglist_pt = seg_list;
+
+// ----------------------------------------------------------------------------
+// Helpers
+// ----------------------------------------------------------------------------
+
+// Appends text to the report, when there is one; a failure is told once.
+static void write_report(FILE* err_fp, const char* text)
+{
+    if (!err_fp)
+        return;
+    if (std::fputs(text, err_fp) < 0)
+        tell_report_write_failure();
+}
+
+static void write_report_line(FILE* err_fp, const char* text)
+{
+    write_report(err_fp, text);
+    write_report(err_fp, "\n");
+}
+
+// Hands the section a heading opens to its reader, in the heading's layout.
+static void run_heading_action(const listing_heading* h, char* text, text_stream* fp, FILE* err_fp)
+{
+    switch (h->action) {
+    case ACT_COMMENTS:
+        read_comments(fp, err_fp, h->layout);
+        break;
+    case ACT_SEGMENTS:
+        read_segments(fp, &seglist_pt, &num_segs, h->layout);
+        std::printf("number of segs %d\n", num_segs);
+        break;
+    case ACT_PATCH:
+        read_patches(fp, &seglist_pt, &num_segs, h->layout);
+        std::printf("number of segs %d\n", num_segs);
+        break;
+    case ACT_FREQ:
+        read_frequency_block(fp, h->layout);
+        break;
+    case ACT_CURRENTS:
+        read_current_table(fp, seg_list, h->layout);
+        break;
+    case ACT_DATA_CARD:
+        data_card(text);
+        break;
+    case ACT_KERNEL:
+        etwkernel();
+        break;
+    case ACT_JUNCTIONS:
+    case ACT_NONE:
+        break;
+    }
+}
+
+// ----------------------------------------------------------------------------
+// Public functions
+// ----------------------------------------------------------------------------
+
+void read_file(text_stream* fp, FILE* err_fp)
+{
+    reset_listing_notes();
+    // NOTE: the append position follows the records already held, which at
+    // start-up is the first record.
+    seglist_pt = seg_list + num_segs;
+    while (fget_line(fp, scanbuf) != -1) {
+        char* text = heading_text(scanbuf);
+        const listing_heading* h = find_heading(text);
+        if (!h)
+            continue;
+        if (h->echo)
+            std::printf("%s\n", text);
+        run_heading_action(h, text, fp, err_fp);
+    }
+    print_listing_notes();
+}
+
+void comments(text_stream* fp, FILE* err_fp)
+{
+    read_comments(fp, err_fp, ORIGINAL_COMMENTS);
+}
+
+void freq(text_stream* fp)
+{
+    read_frequency_block(fp, ORIGINAL_FREQUENCY);
+}
+
+// The comment lines up to the first blank line, to standard output and to
+// the report.
+void read_comments(text_stream* fp, FILE* err_fp, const section_layout& layout)
+{
+    std::printf("COMMENTS\n\n");
+    write_report(err_fp, "COMMENTS\n\n");
+    skip_lines(fp, layout.head_lines);
+    char line[LINE_BUF_SIZE];
+    for (;;) {
+        int result = fget_line(fp, line);
+        if (result == 0 || result == -1)
+            break;
+        char* text = heading_text(line);
+        std::printf("%s\n", text);
+        write_report_line(err_fp, text);
+    }
+}
+
+// One FREQUENCY block: its frequency joins the list and the log.
+void read_frequency_block(text_stream* fp, const section_layout& layout)
+{
+    double value = 0.0;
+    if (!read_frequency_lines(fp, layout, &value)) {
+        scan_notes.freqs_without_value++;
+        return;
+    }
+    if (num_freqs >= MAX_FREQS) {
+        scan_notes.freqs_beyond_capacity++;
+        return;
+    }
+    freqlist[num_freqs] = value;
+    num_freqs++;
+    std::printf("%lf\n", value);
+}
+
+void etwkernel()
+{
+    etw_kernel = 1;
+    write_report_line(antview_err_fp, KERNEL_NOTE);
+}
+
+// NEC-2's echo of an input card: recognised so that it is never taken for
+// anything else, and otherwise left alone.
+void data_card(const char* string)
+{
+    (void)string;
+}
+
+void reset_listing_notes()
+{
+    scan_notes = listing_notes{};
+}
+
+void print_listing_notes()
+{
+    const listing_notes& n = scan_notes;
+    if (n.table_lines_incomplete)
+        std::printf("NOTE: SEGMENTATION OR PATCH LINES SHORT OF NUMBERS, THE MISSING ONES TAKEN AS 0: %ld\n",
+                    n.table_lines_incomplete);
+    if (n.records_beyond_capacity)
+        std::printf("NOTE: SEGMENT AND PATCH LINES IGNORED BEYOND THE FIRST %d RECORDS: %ld\n", MAX_SEGS,
+                    n.records_beyond_capacity);
+    if (n.freqs_without_value)
+        std::printf("NOTE: FREQUENCY BLOCKS IGNORED FOR WANT OF A READABLE FREQUENCY: %ld\n", n.freqs_without_value);
+    if (n.freqs_beyond_capacity)
+        std::printf("NOTE: FREQUENCY BLOCKS IGNORED BEYOND THE FIRST %d: %ld\n", MAX_FREQS, n.freqs_beyond_capacity);
+    if (n.current_lines_skipped)
+        std::printf("NOTE: CURRENT LINES SKIPPED (NO SUCH SEGMENT, OR NUMBERS THAT DO NOT CONVERT): %ld\n",
+                    n.current_lines_skipped);
+}
+
+char* heading_text(char* line)
+{
+    char* text = move_string_ptr_to_entry(1, line);
+    rmve_trlg_blnks(text);
+    return text;
+}
+
+void skip_lines(text_stream* fp, int count)
+{
+    char line[LINE_BUF_SIZE];
+    for (int k = 0; k < count; k++)
+        fget_line(fp, line);
+}
+
+bool frequency_in_line(const char* line, int line_result, double* freq)
+{
+    if (line_result == -1 || std::strlen(line) <= FREQ_VALUE_COLUMN)
+        return false;
+    const char* p = line + FREQ_VALUE_COLUMN;
+    return scan_double(&p, freq);
+}
+
+bool frequency_after_sign(const char* line, int line_result, double* freq)
+{
+    if (line_result == -1)
+        return false;
+    const char* sign = std::strpbrk(line, "=:");
+    if (sign == nullptr)
+        return false;
+    const char* p = sign + 1;
+    return scan_double(&p, freq);
+}
+
+bool read_frequency_lines(text_stream* fp, const section_layout& layout, double* freq)
+{
+    char line[LINE_BUF_SIZE];
+    skip_lines(fp, layout.head_lines);
+    int result = fget_line(fp, line);
+    if (layout.freq == FREQ_AT_COLUMN)
+        return frequency_in_line(line, result, freq);
+    if (result == 0)
+        result = fget_line(fp, line);
+    return frequency_after_sign(line, result, freq);
+}
+
+int scan_numbers(const char* line, const char* kinds, long* ints, float* floats)
+{
+    const char* p = line;
+    int converted = 0;
+    for (const char* k = kinds; *k; k++) {
+        bool ok = false;
+        if (*k == 'd')
+            ok = scan_long(&p, ints++);
+        else if (*k == 'f')
+            ok = scan_float(&p, floats++);
+        else
+            ok = skip_float(&p);
+        if (!ok)
+            break;
+        converted++;
+    }
+    return converted;
+}

@@ -1,0 +1,34 @@
+// Structure model: the one in-memory picture of the antenna (segments and
+// patches, frequencies, extents, current scale, kernel flag).
+#include "listing.h"
+
+#include <cstring>
+
+// ----------------------------------------------------------------------------
+// Module state
+// ----------------------------------------------------------------------------
+
+segment_list seg_list[MAX_SEGS];
+int16_t num_segs = 0;
+double freqlist[MAX_FREQS];
+int16_t num_freqs = 0;
+float minval = MINVAL_START;
+float maxval = MAXVAL_START;
+float mag_max = MAG_MAX_START;
+int16_t etw_kernel = 0;
+
+// ----------------------------------------------------------------------------
+// Public functions
+// ----------------------------------------------------------------------------
+
+void reset_model()
+{
+    std::memset(seg_list, 0, sizeof seg_list);
+    num_segs = 0;
+    std::memset(freqlist, 0, sizeof freqlist);
+    num_freqs = 0;
+    minval = MINVAL_START;
+    maxval = MAXVAL_START;
+    mag_max = MAG_MAX_START;
+    etw_kernel = 0;
+}

@@ -1,0 +1,211 @@
+// Program driver: the program's directory, the start-up checks that open the
+// listing and the report, the sorted frequency list and the closing notice.
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "listing.h"
+#include "progdir.h"
+#include "program.h"
+
+// ----------------------------------------------------------------------------
+// Types
+// ----------------------------------------------------------------------------
+
+constexpr const char* MSG_NO_LISTING = "ERROR OPENING NEC OUTPUT FILE.";
+constexpr const char* MSG_NO_REPORT = "ERROR OPENING ANTVIEW ERROR FILE.";
+constexpr const char* MSG_SAME_FILE = "ERROR - SAME FILENAME FOR NEC OUTPUT FILE AND ANTVIEW ERR FILE.";
+constexpr const char* MSG_TOO_MANY = "antview: too many file names; give the listing and at most one report file";
+
+constexpr const char* CLOSING_NOTICE =
+    "\n"
+    "Thank you for using antview.\n"
+    "The error report lists every segment the checks found fault with; a clean\n"
+    "report is a good start, not a proof that the model is right.\n"
+    "If antview saved you a wasted NEC run or two, pass it on to a fellow\n"
+    "antenna modeller. Good luck with the antenna!\n";
+
+// ----------------------------------------------------------------------------
+// Module state
+// ----------------------------------------------------------------------------
+
+text_stream* necout_fp = nullptr;
+FILE* antview_err_fp = nullptr;
+char necfilename[PROGPATH_SIZE];
+char errfilename[PROGPATH_SIZE];
+
+// ----------------------------------------------------------------------------
+// Helpers
+// ----------------------------------------------------------------------------
+
+static void print_failure(const char* message)
+{
+    std::printf("%s\n%s\n", message, USAGE_LINE);
+}
+
+// Copies a file name into one of the name buffers. False when it does not fit.
+static bool copy_name(char* dest, const char* name)
+{
+    size_t n = std::strlen(name);
+    if (n >= static_cast<size_t>(PROGPATH_SIZE))
+        return false;
+    std::memcpy(dest, name, n + 1);
+    return true;
+}
+
+// The report's path with its directory resolved (the file itself need not
+// exist yet). Empty when the directory cannot be resolved.
+static std::string resolved_report_path(const char* report)
+{
+    std::string path = report;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..")
+        return "";
+    char real_dir[PATH_MAX];
+    if (!realpath(dir.c_str(), real_dir))
+        return "";
+    std::string resolved = real_dir;
+    if (resolved.back() != '/')
+        resolved += '/';
+    return resolved + base;
+}
+
+// True when the two names denote one file: the same text, the same device
+// and inode, or the report's path resolving to the listing.
+static bool same_file(const char* listing, const char* report)
+{
+    if (std::strcmp(listing, report) == 0)
+        return true;
+    struct stat a, b;
+    if (stat(listing, &a) == 0 && stat(report, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+    char real_listing[PATH_MAX];
+    if (!realpath(listing, real_listing))
+        return false;
+    return resolved_report_path(report) == real_listing;
+}
+
+static void close_listing(text_stream** necout)
+{
+    close_text_stream(*necout);
+    *necout = nullptr;
+}
+
+// ----------------------------------------------------------------------------
+// Public functions
+// ----------------------------------------------------------------------------
+
+void getprogpath(char** argv, char* progpath)
+{
+    progpath[0] = '\0';
+    char exe[PROGPATH_SIZE];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0 && n < static_cast<ssize_t>(sizeof exe - 1)) {
+        exe[n] = '\0';
+        program_dir_from_path(exe, progpath, PROGPATH_SIZE);
+        if (progpath[0] != '\0')
+            return;
+    }
+    if (argv && argv[0])
+        program_dir_from_path(argv[0], progpath, PROGPATH_SIZE);
+}
+
+void program_dir_from_path(const char* path, char* dir, int dirsize)
+{
+    if (dirsize <= 0)
+        return;
+    dir[0] = '\0';
+    const char* last = nullptr;
+    for (const char* p = path; *p; p++) {
+        if (*p == '/' || *p == '\\')
+            last = p;
+    }
+    if (!last)
+        return;
+    size_t n = static_cast<size_t>(last - path) + 1;
+    if (n >= static_cast<size_t>(dirsize))
+        return;
+    std::memcpy(dir, path, n);
+    dir[n] = '\0';
+}
+
+int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_err)
+{
+    *necout = nullptr;
+    *antview_err = nullptr;
+    int count = *argc;
+    if (count <= 1) {
+        print_failure(MSG_NO_LISTING);
+        return 1;
+    }
+    if (count > 3) {
+        print_failure(MSG_TOO_MANY);
+        return EXIT_BAD_USAGE;
+    }
+    if (!copy_name(necfilename, argv[1]) || !(*necout = open_text_stream(necfilename))) {
+        print_failure(MSG_NO_LISTING);
+        return 2;
+    }
+    if (count == 3) {
+        if (!copy_name(errfilename, argv[2])) {
+            print_failure(MSG_NO_REPORT);
+            close_listing(necout);
+            return 3;
+        }
+        // NOTE: decided before anything is opened for writing, so the
+        // listing can never be emptied under another name.
+        if (same_file(necfilename, errfilename)) {
+            print_failure(MSG_SAME_FILE);
+            close_listing(necout);
+            return 4;
+        }
+        *antview_err = std::fopen(errfilename, "w");
+        if (!*antview_err) {
+            print_failure(MSG_NO_REPORT);
+            close_listing(necout);
+            return 3;
+        }
+    }
+    return 0;
+}
+
+// NOTE: a stable sort gives exactly what an exchange of neighbours gives:
+// ascending order, equal values in the order they were found.
+void freq_sort()
+{
+    int n = std::clamp<int>(num_freqs, 0, MAX_FREQS);
+    std::stable_sort(freqlist, freqlist + n);
+}
+
+void list_freqs()
+{
+    int n = std::clamp<int>(num_freqs, 0, MAX_FREQS);
+    for (int k = 0; k < n; k++)
+        std::printf("%f\n", freqlist[k]);
+}
+
+void send_me_money()
+{
+    std::printf("%s", CLOSING_NOTICE);
+}
+
+void tell_report_write_failure()
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    if (errfilename[0] != '\0')
+        std::printf("antview: cannot write to the report file %s; the report is incomplete\n", errfilename);
+    else
+        std::printf("antview: cannot write the report to standard output\n");
+    std::fflush(stdout);
+}

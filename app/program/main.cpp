@@ -1,0 +1,165 @@
+// antview: reads a NEC-2 output listing, draws its wire structure in 3-D,
+// and checks it against the NEC-2 modelling guidelines.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "checks.h"
+#include "commands.h"
+#include "console.h"
+#include "screen_dumps.h"
+#include "display.h"
+#include "graphlib.h"
+#include "listing.h"
+#include "png_write.h"
+#include "progdir.h"
+#include "program.h"
+#include "view.h"
+
+// ----------------------------------------------------------------------------
+// Helpers
+// ----------------------------------------------------------------------------
+
+// True when a file can be written at path: its directory exists and may be
+// written, and the path is no directory. Otherwise a one-line message in err.
+static bool output_path_usable(const char* path, const char* what, char* err, int errsize)
+{
+    std::string dir = path;
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash == 0 ? 1 : slash);
+    struct stat st;
+    const char* why = nullptr;
+    if (stat(dir.c_str(), &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISDIR(st.st_mode))
+        why = std::strerror(ENOTDIR);
+    else if (access(dir.c_str(), W_OK) != 0)
+        why = std::strerror(errno);
+    else if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        why = std::strerror(EISDIR);
+    if (!why)
+        return true;
+    std::snprintf(err, static_cast<size_t>(errsize), "antview: cannot write the %s %s (%s)", what, path, why);
+    return false;
+}
+
+// Chooses the display and the key sources before anything is opened, and
+// makes sure that the pictures and text dumps asked for can be written (a
+// long session should not end in a picture that cannot be saved). Returns 0,
+// or an exit code after printing a message and the usage line.
+static int prepare_input_and_display(const program_options& opt, const char* listing_name)
+{
+    const struct {
+        const char* path;
+        const char* what;
+    } outputs[] = {{opt.screenshot_path, "screenshot"}, {opt.textdump_path, "text dump"}};
+    for (const auto& out : outputs) {
+        char err[512];
+        if (out.path && !output_path_usable(out.path, out.what, err, sizeof err)) {
+            std::printf("%s\n%s\n", err, USAGE_LINE);
+            return EXIT_BAD_USAGE;
+        }
+    }
+    char title[512];
+    std::snprintf(title, sizeof title, "antview - %s", listing_name ? listing_name : "");
+    select_display(opt.headless ? DISPLAY_HEADLESS : DISPLAY_WINDOW, opt.scale, title);
+    if (opt.script_path) {
+        char err[256];
+        if (!load_key_script(opt.script_path, err, sizeof err)) {
+            std::printf("%s\n%s\n", err, USAGE_LINE);
+            return EXIT_BAD_USAGE;
+        }
+    }
+    use_stdin_keys(opt.headless && !isatty(STDIN_FILENO));
+    set_dump_paths(opt.textdump_path, opt.screenshot_path);
+    return EXIT_NORMAL;
+}
+
+// The interactive run: screen, command loop, screenshot, back to text mode.
+// Returns 0, or an exit code when no display can be opened.
+static int run_graphics(const program_options& opt)
+{
+    char err[256];
+    if (!open_display(err, sizeof err)) {
+        std::printf("%s\n", err);
+        return EXIT_NO_DISPLAY;
+    }
+    initial_nec_graphics();
+    cmd3d(necout_fp);
+    if (opt.screenshot_path && !write_screen_png(opt.screenshot_path))
+        std::printf("antview: cannot write the screenshot %s\n", opt.screenshot_path);
+    if (opt.textdump_path && !write_text_dump())
+        std::printf("antview: cannot write the text dump %s\n", opt.textdump_path);
+    term_graphics();
+    close_display();
+    return EXIT_NORMAL;
+}
+
+// ----------------------------------------------------------------------------
+// Program entry
+// ----------------------------------------------------------------------------
+
+int main(int argc, char** argv)
+{
+    program_options opt;
+    char err[512];
+    if (!parse_options(argc, argv, &opt, err, sizeof err)) {
+        std::printf("%s\n%s\n", err, USAGE_LINE);
+        return EXIT_BAD_USAGE;
+    }
+    if (opt.show_help) {
+        print_help(argv[0]);
+        return EXIT_NORMAL;
+    }
+    if (opt.show_version) {
+        std::printf("antview %s\n", ANTVIEW_VERSION);
+        return EXIT_NORMAL;
+    }
+
+    getprogpath(argv, progpath);
+    int status = EXIT_NORMAL;
+    if (!opt.check)
+        status = prepare_input_and_display(opt, opt.num_files > 0 ? opt.files[0] : nullptr);
+    if (status != EXIT_NORMAL)
+        return status;
+
+    // The driver sees only the program name and the file names.
+    int file_argc = 1 + opt.num_files;
+    char* file_argv[MAX_FILE_ARGS + 2] = {argv[0], opt.files[0], opt.files[1], nullptr};
+    status = open_files(&file_argc, file_argv, &necout_fp, &antview_err_fp);
+    if (status != 0)
+        return status;
+    if (opt.check && !begin_batch_report()) {
+        std::printf("antview: no temporary file for the report\n");
+        close_text_stream(necout_fp);
+        return EXIT_BAD_USAGE;
+    }
+
+    read_file(necout_fp, antview_err_fp);
+    freq_sort();
+    list_freqs();
+
+    int exit_code = EXIT_NORMAL;
+    if (num_segs == 0)
+        std::printf("NO SEGMENT OR PATCH DATA FOUND.\n");
+    if (opt.check)
+        exit_code = run_batch_check();
+    else if (num_segs != 0)
+        exit_code = run_graphics(opt);
+
+    if (antview_err_fp) {
+        bool failed = std::ferror(antview_err_fp) != 0;
+        if (std::fclose(antview_err_fp) != 0 || failed)
+            tell_report_write_failure();
+    }
+    antview_err_fp = nullptr;
+    close_text_stream(necout_fp);
+    necout_fp = nullptr;
+    if (exit_code == EXIT_NORMAL && !opt.check)
+        send_me_money();
+    return exit_code;
+}

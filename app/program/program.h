@@ -1,0 +1,78 @@
+// The program: command-line options and exit codes, the start-up checks that
+// open the listing and the report, the frequency list and the closing notice.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "strp_lib.h"
+
+// Exit codes. 1 to 4 are the start-up failures of the two file names; a font
+// file that cannot be registered also ends the program with 1.
+constexpr int EXIT_NORMAL = 0;
+constexpr int EXIT_NO_ARGUMENT = 1;
+constexpr int EXIT_FONT_FILE = 1;
+constexpr int EXIT_LISTING_OPEN = 2;
+constexpr int EXIT_REPORT_OPEN = 3;
+constexpr int EXIT_SAME_FILE = 4;
+constexpr int EXIT_BAD_USAGE = 5;      // unknown option, too many names, bad value
+constexpr int EXIT_NO_DISPLAY = 6;     // no display and no --headless
+constexpr int EXIT_CHECK_WARNINGS = 7; // --check: warnings but no errors
+constexpr int EXIT_CHECK_ERRORS = 8;   // --check: at least one error
+constexpr int EXIT_CHECK_NO_GEOMETRY = 9; // --check: no segment or patch data
+
+constexpr int MAX_FILE_ARGS = 2;
+
+struct program_options {
+    bool show_help;
+    bool show_version;
+    bool headless;
+    bool check;
+    int scale;                  // 0: choose from the desktop size
+    const char* script_path;    // null: none
+    const char* screenshot_path;
+    const char* textdump_path;
+    int num_files;              // file names given (may exceed MAX_FILE_ARGS)
+    char* files[MAX_FILE_ARGS + 1];
+};
+
+// Parses argv. Returns true on success; on failure writes a one-line
+// message (without newline) into err.
+bool parse_options(int argc, char** argv, program_options* opt, char* err, int errsize);
+// The usage line printed after every start-up failure.
+extern const char* const USAGE_LINE;
+// The text of --help.
+void print_help(const char* program_name);
+
+// ----------------------------------------------------------------------------
+// Program driver (driver.cpp)
+// ----------------------------------------------------------------------------
+
+// ----------------------------------------------------------------------------
+// Module state
+// ----------------------------------------------------------------------------
+
+extern text_stream* necout_fp;
+extern FILE* antview_err_fp;
+extern char necfilename[];
+extern char errfilename[];
+
+// ----------------------------------------------------------------------------
+// Public functions
+// ----------------------------------------------------------------------------
+
+// Fills progpath with the directory of the running program.
+void getprogpath(char** argv, char* progpath);
+// The directory part of path (up to and including its last '/' or '\\') into
+// dir of dirsize bytes; empty when path has no separator or it does not fit.
+void program_dir_from_path(const char* path, char* dir, int dirsize);
+// Opens the listing and (with two names) the report. Returns 0, or 1 to 4
+// (5 for more than two names) after printing the message and the usage
+// line; nothing is left open then. argc counts the program.
+int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_err);
+void freq_sort();
+void list_freqs();
+void send_me_money();
+// Says once, on standard output, that the report could not be written; the
+// run goes on, and later failures are not told again.
+void tell_report_write_failure();
