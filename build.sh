@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev
-          libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c)
+          libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c man-db)
 
 install_missing() {
     local missing=()

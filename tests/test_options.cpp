@@ -46,6 +46,24 @@ TEST(Options, NamesAndValuesInAnyOrder)
     EXPECT_STREQ(p.opt.files[1], "r.err");
 }
 
+// The GNU way: any unambiguous abbreviation, "--name=value" and "--name
+// value", options after the names, and the parser can run again.
+TEST(Options, AbbreviationsAndRepeatedParsing)
+{
+    for (int round = 0; round < 2; round++) {
+        parsed p;
+        parse_into(p, {"x.out", "--head", "--scre=s.png", "--sca", "2", "--te", "d.txt", "--ch"});
+        ASSERT_TRUE(p.ok) << p.err;
+        EXPECT_TRUE(p.opt.headless);
+        EXPECT_TRUE(p.opt.check);
+        EXPECT_STREQ(p.opt.screenshot_path, "s.png");
+        EXPECT_STREQ(p.opt.textdump_path, "d.txt");
+        EXPECT_EQ(p.opt.scale, 2);
+        ASSERT_EQ(p.opt.num_files, 1);
+        EXPECT_STREQ(p.opt.files[0], "x.out");
+    }
+}
+
 TEST(Options, DoubleDashMakesTheRestNames)
 {
     parsed p;
@@ -67,6 +85,11 @@ TEST(Options, Refusals)
         {{"a", "--script"}, "--script needs a value"},
         {{"a", "--scale", "0"}, "--scale needs a whole number"},
         {{"a", "--scale", "2x"}, "--scale needs a whole number"},
+        {{"a", "--scale"}, "option --scale needs a value"},
+        {{"a", "--check=yes"}, "option --check takes no value"},
+        {{"--s", "a"}, "option '--s' is ambiguous (--script, --screenshot, --scale)"},
+        {{"-x", "a"}, "unknown option '-x'"},
+        {{"a", "--scale", "99999999999999999999"}, "--scale needs a whole number"},
     };
     for (const auto& c : cases) {
         parsed p;

@@ -3,6 +3,7 @@
 // the batch check that runs them all once without a screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -17,6 +18,41 @@ void zero_err_field();
 void run_selected_checks();
 void divider_line(FILE* filepoint, char ch);
 void tests_ok_max(int16_t* tests_max, int16_t tests_ok);
+
+// ----------------------------------------------------------------------------
+// Findings of the last run of the checks (checks_common.cpp)
+// ----------------------------------------------------------------------------
+
+// The tests, each named by the command that selects it.
+enum check_test : int16_t {
+    TEST_RR,   // segment length to radius ratio
+    TEST_SL,   // segment length against the wavelength
+    TEST_SR,   // wavelength against the wire radius
+    TEST_JL,   // length ratio of segments that meet
+    TEST_JR,   // radius ratio of segments that meet
+    TEST_JS,   // length to radius ratio of junction segments
+    TEST_JC,   // unconnected segment ends
+    NUM_CHECK_TESTS,
+};
+
+// One finding, with the numbers of its report entry.
+struct check_finding {
+    check_test test;
+    bool from_table;      // found through the listing's multiple-wire junction table
+    int16_t severity;     // 1 warning, 2 error
+    int32_t record;       // index into seg_list of the segment marked
+    int32_t other;        // the segment it was compared with (jl, jr), else -1
+    // rr, js: length, radius, length/radius; sl: length, lambda/10, lambda/5;
+    // sr: lambda, radius, lambda/radius; jl, jr: the value of the record, of
+    // the other segment, and big/small; jc: none.
+    double values[3];
+};
+
+// The command that selects a test ("rr" ... "jc").
+const char* check_test_name(check_test test);
+// The findings of the last run_selected_checks, in the order the report
+// gives them; the array stays valid until the checks run again.
+const check_finding* last_findings(size_t* count);
 
 // ----------------------------------------------------------------------------
 // Individual segment tests (segment_tests.cpp)

@@ -3,6 +3,7 @@
 #include "checks.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "checks_internal.h"
 #include "commands.h"
@@ -15,6 +16,20 @@
 
 // Length of a divider line of the report, without its newline.
 constexpr int DIVIDER_LENGTH = 79;
+
+// ----------------------------------------------------------------------------
+// Module state
+// ----------------------------------------------------------------------------
+
+static const char* const CHECK_TEST_NAMES[NUM_CHECK_TESTS] = {"rr", "sl", "sr", "jl", "jr", "js", "jc"};
+
+// NOTE: cleared, not freed, on every run: after the first run of a model
+// the checks take no memory per redraw.
+static struct findings_state {
+    std::vector<check_finding> list;
+    check_test test;
+    bool from_table;
+} FINDINGS = {{}, TEST_RR, false};
 
 // ----------------------------------------------------------------------------
 // Public functions
@@ -30,6 +45,7 @@ void zero_err_field()
 void run_selected_checks()
 {
     zero_err_field();
+    clear_findings();
     if (junc_seg_len_rat)
         do_junc_seg_len_rat();
     if (junc_rad_rat)
@@ -62,9 +78,45 @@ void tests_ok_max(int16_t* tests_max, int16_t tests_ok)
         *tests_max = tests_ok;
 }
 
+const char* check_test_name(check_test test)
+{
+    return test >= 0 && test < NUM_CHECK_TESTS ? CHECK_TEST_NAMES[test] : "";
+}
+
+const check_finding* last_findings(size_t* count)
+{
+    *count = FINDINGS.list.size();
+    return FINDINGS.list.data();
+}
+
 // ----------------------------------------------------------------------------
 // Public functions: shared by the test modules
 // ----------------------------------------------------------------------------
+
+void begin_test_findings(check_test test, bool from_table)
+{
+    FINDINGS.test = test;
+    FINDINGS.from_table = from_table;
+}
+
+void note_finding(long record, long other, int16_t severity, double v0, double v1, double v2)
+{
+    check_finding f;
+    f.test = FINDINGS.test;
+    f.from_table = FINDINGS.from_table;
+    f.severity = severity;
+    f.record = static_cast<int32_t>(record);
+    f.other = static_cast<int32_t>(other);
+    f.values[0] = v0;
+    f.values[1] = v1;
+    f.values[2] = v2;
+    FINDINGS.list.push_back(f);
+}
+
+void clear_findings()
+{
+    FINDINGS.list.clear();
+}
 
 bool is_wire_index(long index)
 {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "checks.h"
+
 // Highest connection number that names a wire segment; larger ones name a
 // surface patch.
 constexpr int MAX_WIRE_CONN = 10000;
@@ -24,3 +26,11 @@ void write_section_head(const char* const* lines, size_t num_lines);
 // Pushes what the report holds to the disk: called after the last entry of
 // every section, so a run that is killed keeps every finished section.
 void end_report_section();
+
+// The test (and whether through the junction table) whose findings
+// note_finding records from now on.
+void begin_test_findings(check_test test, bool from_table);
+// Records one finding of the test begun last.
+void note_finding(long record, long other, int16_t severity, double v0, double v1, double v2);
+// Forgets the findings of the last run.
+void clear_findings();

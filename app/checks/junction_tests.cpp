@@ -61,7 +61,8 @@ static const char* const CONNECT_HEAD[] = {
 // Helpers (declarations)
 // ----------------------------------------------------------------------------
 
-static void walk_junction_table(const char* const* head, size_t num_head_lines, junction_fn test);
+static void walk_junction_table(check_test which, const char* const* head, size_t num_head_lines,
+                                junction_fn test);
 static void list_ratio_test(compared what);
 static void table_ratio_test(compared what, const int16_t* junc_segs);
 static void compare_pair(compared what, long a, long b, int16_t* status);
@@ -80,7 +81,7 @@ static int junction_count(const int16_t* junc_segs);
 void do_junc_seg_len_rat()
 {
     process_junc_seg_len_rat();
-    walk_junction_table(SEG_LEN_RAT_TABLE_HEAD, std::size(SEG_LEN_RAT_TABLE_HEAD),
+    walk_junction_table(TEST_JL, SEG_LEN_RAT_TABLE_HEAD, std::size(SEG_LEN_RAT_TABLE_HEAD),
                         process_junc_seg_len_rat2);
 }
 
@@ -88,14 +89,14 @@ void do_junc_seg_len_rat()
 void do_junc_rad_rat()
 {
     process_junc_rad_rat();
-    walk_junction_table(RAD_RAT_TABLE_HEAD, std::size(RAD_RAT_TABLE_HEAD), process_junc_rad_rat2);
+    walk_junction_table(TEST_JR, RAD_RAT_TABLE_HEAD, std::size(RAD_RAT_TABLE_HEAD), process_junc_rad_rat2);
 }
 
 // Length to radius ratio of junction segments, from the list and the table.
 void do_junc_seg_rad_rat()
 {
     process_junc_seg_rad_rat();
-    walk_junction_table(SEG_RAD_RAT_TABLE_HEAD, std::size(SEG_RAD_RAT_TABLE_HEAD),
+    walk_junction_table(TEST_JS, SEG_RAD_RAT_TABLE_HEAD, std::size(SEG_RAD_RAT_TABLE_HEAD),
                         process_junc_seg_rad_rat2);
 }
 
@@ -107,6 +108,7 @@ void do_junc_seg_rad_rat()
 void process_junc_seg_len_rat()
 {
     write_section_head(SEG_LEN_RAT_LIST_HEAD, std::size(SEG_LEN_RAT_LIST_HEAD));
+    begin_test_findings(TEST_JL, false);
     list_ratio_test(compared::length);
     end_report_section();
 }
@@ -114,6 +116,7 @@ void process_junc_seg_len_rat()
 void process_junc_rad_rat()
 {
     write_section_head(RAD_RAT_LIST_HEAD, std::size(RAD_RAT_LIST_HEAD));
+    begin_test_findings(TEST_JR, false);
     list_ratio_test(compared::radius);
     end_report_section();
 }
@@ -123,6 +126,7 @@ void process_junc_rad_rat()
 void process_junc_seg_rad_rat()
 {
     write_section_head(SEG_RAD_RAT_LIST_HEAD, std::size(SEG_RAD_RAT_LIST_HEAD));
+    begin_test_findings(TEST_JS, false);
     for (long i = 0; i < num_segs && i < MAX_SEGS; ++i) {
         if (seg_list[i].type != 0 || !is_junction_segment(i))
             continue;
@@ -168,11 +172,13 @@ void process_junc_seg_rad_rat2(const int16_t* junc_segs)
 void junc_connect_test()
 {
     write_section_head(CONNECT_HEAD, std::size(CONNECT_HEAD));
+    begin_test_findings(TEST_JC, false);
     for (long i = 0; i < num_segs && i < MAX_SEGS; ++i) {
         const segment_list& seg = seg_list[i];
         if (seg.type != 0 || (seg.iplus != 0 && seg.iminus != 0))
             continue;
         tests_ok_max(&seg_list[i].err, 1);
+        note_finding(i, -1, 1, 0.0, 0.0, 0.0);
         if (antview_err_fp != nullptr)
             std::fprintf(antview_err_fp, "%s%4i%s%4i\n", "UNCONNECTED SEGMENTS TEST : TAG=",
                          seg.tag, " SEG=", seg.segnum);
@@ -186,10 +192,12 @@ void junc_connect_test()
 
 // Finds the junction table of the listing again and runs test on each of
 // its junctions, under the table section's head.
-static void walk_junction_table(const char* const* head, size_t num_head_lines, junction_fn test)
+static void walk_junction_table(check_test which, const char* const* head, size_t num_head_lines,
+                                junction_fn test)
 {
     if (find_mult_junc_table() == 0)
         return;
+    begin_test_findings(which, true);
     write_section_head(head, num_head_lines);
     int16_t junc_num = 0;
     int16_t junc_segs[JUNC_SEGS_SIZE] = {};
@@ -249,6 +257,7 @@ static void compare_pair(compared what, long a, long b, int16_t* status)
     if (severity == 0)
         return;
     tests_ok_max(status, severity);
+    note_finding(a, b, severity, xa, xb, ratio);
     write_pair_entry(what, severity, a, b, ratio);
 }
 

@@ -52,8 +52,8 @@ static const char NO_FREQUENCY_NOTE[] = "  TEST NOT RUN - NO POSITIVE FREQUENCY 
 // Helpers (declarations)
 // ----------------------------------------------------------------------------
 
-static void run_segment_test(const char* const* head, size_t num_head_lines, segment_test_fn test,
-                             bool needs_frequency);
+static void run_segment_test(check_test which, const char* const* head, size_t num_head_lines,
+                             segment_test_fn test, bool needs_frequency);
 static void individual_rad_ratio(int16_t i, int16_t* result);
 static bool highest_frequency(double* freq, float* lambda);
 static bool stored_index(int16_t i);
@@ -68,11 +68,11 @@ static bool finite_values(const segment_list& seg);
 void process_segment_tests()
 {
     if (rad_ratio != 0)
-        run_segment_test(RAD_RATIO_HEAD, std::size(RAD_RATIO_HEAD), individual_rad_ratio, false);
+        run_segment_test(TEST_RR, RAD_RATIO_HEAD, std::size(RAD_RATIO_HEAD), individual_rad_ratio, false);
     if (seg_length != 0)
-        run_segment_test(SEG_LENGTH_HEAD, std::size(SEG_LENGTH_HEAD), seg_length_test, true);
+        run_segment_test(TEST_SL, SEG_LENGTH_HEAD, std::size(SEG_LENGTH_HEAD), seg_length_test, true);
     if (seg_radius != 0)
-        run_segment_test(SEG_RADIUS_HEAD, std::size(SEG_RADIUS_HEAD), seg_radius_test, true);
+        run_segment_test(TEST_SR, SEG_RADIUS_HEAD, std::size(SEG_RADIUS_HEAD), seg_radius_test, true);
 }
 
 // Length to radius ratio of segment i against the bounds of the kernel and
@@ -107,6 +107,7 @@ void rad_ratio_test(int16_t i, int16_t* rad_ok, int16_t etwk, int16_t junction)
     } else {
         return;
     }
+    note_finding(i, -1, *rad_ok, seg.length, seg.radius, ratio);
     if (antview_err_fp == nullptr)
         return;
     std::fprintf(antview_err_fp, "%s%4i%s%4i\n", label, seg.tag, " SEG=", seg.segnum);
@@ -138,6 +139,7 @@ void seg_length_test(int16_t i, int16_t* sl_ok)
     } else {
         return;
     }
+    note_finding(i, -1, *sl_ok, seg.length, lambda_10, lambda_5);
     if (antview_err_fp == nullptr)
         return;
     std::fprintf(antview_err_fp, "%s%14.5f%s%4i%s%4i\n", label, freq, " TAG=", seg.tag, " SEG=",
@@ -170,6 +172,7 @@ void seg_radius_test(int16_t i, int16_t* sr_ok)
     } else {
         return;
     }
+    note_finding(i, -1, *sr_ok, lambda, seg.radius, ratio);
     if (antview_err_fp == nullptr)
         return;
     std::fprintf(antview_err_fp, "%s%14.5f%s%4i%s%4i\n", label, freq, " TAG=", seg.tag, " SEG=",
@@ -184,9 +187,10 @@ void seg_radius_test(int16_t i, int16_t* sr_ok)
 
 // One selected test: its head, then every wire segment in index order with
 // its result raised into err; the section is flushed at its end.
-static void run_segment_test(const char* const* head, size_t num_head_lines, segment_test_fn test,
-                             bool needs_frequency)
+static void run_segment_test(check_test which, const char* const* head, size_t num_head_lines,
+                             segment_test_fn test, bool needs_frequency)
 {
+    begin_test_findings(which, false);
     write_section_head(head, num_head_lines);
     double freq;
     float lambda;

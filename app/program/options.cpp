@@ -1,9 +1,29 @@
 // Command-line options of antview and its exit codes.
 #include "program.h"
 
+#include <getopt.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// ----------------------------------------------------------------------------
+// Types
+// ----------------------------------------------------------------------------
+
+// The options, one code each (beyond the character range, so that getopt's
+// own answers stay apart).
+enum option_code {
+    OPT_HELP = 'h',
+    OPT_VERSION = 256,
+    OPT_HEADLESS,
+    OPT_CHECK,
+    OPT_SCRIPT,
+    OPT_SCREENSHOT,
+    OPT_TEXTDUMP,
+    OPT_SCALE,
+};
 
 // ----------------------------------------------------------------------------
 // Module state
@@ -11,31 +31,125 @@
 
 const char* const USAGE_LINE = "Usage: antview nec_output_file error_file_name";
 
+// NOTE: getopt_long takes any unambiguous abbreviation of these names,
+// "--name=value" and "--name value", and options before or after the file
+// names; "--" ends the options.
+static const option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, OPT_HELP},
+    {"version", no_argument, nullptr, OPT_VERSION},
+    {"headless", no_argument, nullptr, OPT_HEADLESS},
+    {"check", no_argument, nullptr, OPT_CHECK},
+    {"script", required_argument, nullptr, OPT_SCRIPT},
+    {"screenshot", required_argument, nullptr, OPT_SCREENSHOT},
+    {"textdump", required_argument, nullptr, OPT_TEXTDUMP},
+    {"scale", required_argument, nullptr, OPT_SCALE},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A leading ':' makes getopt answer ':' for a missing value and stay quiet.
+static const char SHORT_OPTIONS[] = ":h";
+
 // ----------------------------------------------------------------------------
 // Helpers
 // ----------------------------------------------------------------------------
 
-// Option taking a value: --name VALUE or --name=VALUE. Returns the value, or
-// null after writing a message when it is missing.
-static const char* option_value(int argc, char** argv, int* k, const char* name, char* err,
-                                int errsize)
+// The long name of an option code, for messages.
+static const char* option_name(int code)
 {
-    const char* arg = argv[*k];
-    size_t n = std::strlen(name);
-    if (arg[n] == '=')
-        return arg + n + 1;
-    if (*k + 1 >= argc) {
-        std::snprintf(err, errsize, "antview: option %s needs a value", name);
-        return nullptr;
-    }
-    *k += 1;
-    return argv[*k];
+    for (const option& o : LONG_OPTIONS)
+        if (o.name && o.val == code)
+            return o.name;
+    return "?";
 }
 
-static bool option_is(const char* arg, const char* name)
+// The long options whose names begin with the text of arg after its "--"
+// (up to an "="), listed into names; how many there are.
+static int options_named_by(const char* arg, char* names, int size)
 {
-    size_t n = std::strlen(name);
-    return std::strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
+    names[0] = '\0';
+    if (std::strncmp(arg, "--", 2) != 0)
+        return 0;
+    const char* name = arg + 2;
+    size_t n = std::strcspn(name, "=");
+    int count = 0;
+    for (const option& o : LONG_OPTIONS) {
+        if (!o.name || std::strncmp(o.name, name, n) != 0)
+            continue;
+        size_t used = std::strlen(names);
+        std::snprintf(names + used, static_cast<size_t>(size) - used, "%s--%s", count ? ", " : "", o.name);
+        count++;
+    }
+    return count;
+}
+
+// The message for an option getopt refused: without its value, with a value
+// it does not take, ambiguous or unknown. arg is the argument as given.
+static void describe_refusal(int answer, const char* arg, char* err, int errsize)
+{
+    char names[256];
+    if (answer == ':')
+        std::snprintf(err, errsize, "antview: option --%s needs a value", option_name(optopt));
+    else if (optopt >= OPT_VERSION)
+        std::snprintf(err, errsize, "antview: option --%s takes no value", option_name(optopt));
+    else if (optopt > 0)
+        std::snprintf(err, errsize, "antview: unknown option '-%c'", optopt);
+    else if (options_named_by(arg, names, sizeof names) > 1)
+        std::snprintf(err, errsize, "antview: option '%s' is ambiguous (%s)", arg, names);
+    else
+        std::snprintf(err, errsize, "antview: unknown option '%s'", arg);
+}
+
+// A whole number from low to high, or false.
+static bool whole_number(const char* text, long low, long high, long* value)
+{
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+// Takes the value of one option into opt; false with a message when the
+// value is not one the option takes.
+static bool take_option(int code, const char* value, program_options* opt, char* err, int errsize)
+{
+    switch (code) {
+    case OPT_HELP:
+        opt->show_help = true;
+        break;
+    case OPT_VERSION:
+        opt->show_version = true;
+        break;
+    case OPT_HEADLESS:
+        opt->headless = true;
+        break;
+    case OPT_CHECK:
+        opt->check = true;
+        break;
+    case OPT_SCRIPT:
+        opt->script_path = value;
+        break;
+    case OPT_SCREENSHOT:
+        opt->screenshot_path = value;
+        break;
+    case OPT_TEXTDUMP:
+        opt->textdump_path = value;
+        break;
+    case OPT_SCALE: {
+        long scale = 0;
+        if (!whole_number(value, 1, 16, &scale)) {
+            std::snprintf(err, errsize, "antview: --scale needs a whole number from 1 to 16, not '%s'", value);
+            return false;
+        }
+        opt->scale = static_cast<int>(scale);
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
 }
 
 // ----------------------------------------------------------------------------
@@ -45,49 +159,27 @@ static bool option_is(const char* arg, const char* name)
 bool parse_options(int argc, char** argv, program_options* opt, char* err, int errsize)
 {
     std::memset(opt, 0, sizeof *opt);
-    bool only_names = false;
-    for (int k = 1; k < argc; k++) {
-        char* arg = argv[k];
-        if (only_names || arg[0] != '-' || arg[1] == '\0') {
-            if (opt->num_files < MAX_FILE_ARGS)
-                opt->files[opt->num_files] = arg;
-            opt->num_files++;
-            continue;
-        }
-        if (std::strcmp(arg, "--") == 0) {
-            only_names = true;
-        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            opt->show_help = true;
-        } else if (std::strcmp(arg, "--version") == 0) {
-            opt->show_version = true;
-        } else if (std::strcmp(arg, "--headless") == 0) {
-            opt->headless = true;
-        } else if (std::strcmp(arg, "--check") == 0) {
-            opt->check = true;
-        } else if (option_is(arg, "--script")) {
-            if (!(opt->script_path = option_value(argc, argv, &k, "--script", err, errsize)))
-                return false;
-        } else if (option_is(arg, "--screenshot")) {
-            if (!(opt->screenshot_path = option_value(argc, argv, &k, "--screenshot", err, errsize)))
-                return false;
-        } else if (option_is(arg, "--textdump")) {
-            if (!(opt->textdump_path = option_value(argc, argv, &k, "--textdump", err, errsize)))
-                return false;
-        } else if (option_is(arg, "--scale")) {
-            const char* value = option_value(argc, argv, &k, "--scale", err, errsize);
-            if (!value)
-                return false;
-            char* end = nullptr;
-            long scale = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || scale < 1 || scale > 16) {
-                std::snprintf(err, errsize, "antview: --scale needs a whole number from 1 to 16, not '%s'", value);
-                return false;
-            }
-            opt->scale = static_cast<int>(scale);
-        } else {
-            std::snprintf(err, errsize, "antview: unknown option '%s'", arg);
+    // NOTE: 0, not 1: getopt starts afresh, so that the options can be
+    // parsed more than once in one process.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        optopt = 0;
+        int code = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+        if (code == -1)
+            break;
+        if (code == '?' || code == ':') {
+            // The refused argument is the one getopt just stepped past.
+            describe_refusal(code, optind > 0 && optind <= argc ? argv[optind - 1] : "", err, errsize);
             return false;
         }
+        if (!take_option(code, optarg, opt, err, errsize))
+            return false;
+    }
+    for (int k = optind; k < argc; k++) {
+        if (opt->num_files < MAX_FILE_ARGS)
+            opt->files[opt->num_files] = argv[k];
+        opt->num_files++;
     }
     if (opt->num_files > MAX_FILE_ARGS && !opt->show_help && !opt->show_version) {
         std::snprintf(err, errsize, "antview: too many file names (%d); give the listing and at most one report file",
@@ -131,6 +223,8 @@ void print_help(const char* program_name)
         "  --help              show this text\n"
         "  --version           show the version\n"
         "  --                  the arguments after it are file names\n"
+        "Long options may be abbreviated while they stay unambiguous; a value may\n"
+        "follow as --name=value or as the next argument.\n"
         "\n"
         "In the window, type two-letter commands at the left and Enter: he shows\n"
         "the help pages, qu quits.\n"
