@@ -106,6 +106,14 @@ TEST(GeometryRead, PatchesOnlyAndNoGeometry)
     EXPECT_EQ(seg_list[1].segnum, 8);
     EXPECT_EQ(minval, -3.0f);
     EXPECT_EQ(maxval, 5.0f);
+    // The shape beside the record: normal, area and tangents as printed.
+    const patch_shape& p = patch_shapes[1];
+    EXPECT_EQ(p.known, 1);
+    EXPECT_EQ(p.nz, 1.0f);
+    EXPECT_EQ(p.area, 0.01f);
+    EXPECT_EQ(p.t1x, 1.0f);
+    EXPECT_EQ(p.t2y, 1.0f);
+    EXPECT_EQ(p.t2x, 0.0f);
 
     scan_listing(fixture("no_geometry.out"));
     EXPECT_EQ(num_segs, 0);
@@ -145,8 +153,10 @@ TEST(GeometryRead, LinesThatDoNotConvertFully)
     EXPECT_EQ(seg_list[4].i, 5);
     EXPECT_EQ(seg_list[4].iplus, -32768);
     EXPECT_EQ(seg_list[4].tag, 32767);
-    // Patches: centre only is enough; a broken centre is kept as a record.
+    // Patches: centre only is enough (the shape is then unknown); a broken
+    // centre is kept as a record.
     EXPECT_EQ(seg_list[5].z1, 4.0f);
+    EXPECT_EQ(patch_shapes[5].known, 0);
     EXPECT_EQ(seg_list[6].segnum, 2);
     EXPECT_EQ(seg_list[6].x1, 0.5f);
     EXPECT_EQ(seg_list[6].y1, 0.0f);

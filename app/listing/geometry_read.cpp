@@ -15,10 +15,11 @@
 constexpr const char* SEGMENT_LINE_KINDS = "dfffffffdddd";
 constexpr int SEGMENT_LINE_NUMBERS = 12;
 constexpr int SEGMENT_CENTRE_NUMBERS = 4;   // number and centre
-// A patch line: number and centre; the normal, area and tangents that follow
-// are not used.
-constexpr const char* PATCH_LINE_KINDS = "dfff";
-constexpr int PATCH_LINE_NUMBERS = 4;
+// A patch line: number and centre, then the unit normal, the area and the
+// two unit tangents, kept apart in patch_shapes.
+constexpr const char* PATCH_LINE_KINDS = "dfffffffffffff";
+constexpr int PATCH_CENTRE_NUMBERS = 4;   // number and centre: the record
+constexpr int PATCH_LINE_NUMBERS = 14;
 
 // ----------------------------------------------------------------------------
 // Helpers
@@ -99,14 +100,20 @@ static void read_segment_line(const char* line, segment_list* rec, float degrad,
     }
 }
 
-// Fills rec from one patch line: a single point at the patch centre.
-static void read_patch_line(const char* line, segment_list* rec)
+// Fills rec from one patch line: a single point at the patch centre; the
+// shape goes to shape.
+static void read_patch_line(const char* line, segment_list* rec, patch_shape* shape)
 {
     long number = 0;
-    float c[3] = {0, 0, 0};
-    int converted = scan_numbers(line, PATCH_LINE_KINDS, &number, c);
-    if (converted < PATCH_LINE_NUMBERS)
+    float v[13] = {};   // centre, normal, area, tangent 1, tangent 2
+    int converted = scan_numbers(line, PATCH_LINE_KINDS, &number, v);
+    // NOTE: a line that ends after the centre is complete as a record; only
+    // the shape is then unknown.
+    if (converted < PATCH_CENTRE_NUMBERS)
         scan_notes.table_lines_incomplete++;
+    const float* c = v;
+    *shape = patch_shape{v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                         static_cast<int16_t>(converted == PATCH_LINE_NUMBERS)};
 
     rec->x1 = rec->x2 = c[0];
     rec->y1 = rec->y2 = c[1];
@@ -114,7 +121,7 @@ static void read_patch_line(const char* line, segment_list* rec)
     rec->segnum = clamp_int16(number);
     rec->type = 1;
 
-    if (converted >= PATCH_LINE_NUMBERS) {
+    if (converted >= PATCH_CENTRE_NUMBERS) {
         limits(rec->x1, rec->y1, rec->z1);
         limits(rec->x2, rec->y2, rec->z2);
     }
@@ -165,7 +172,7 @@ void read_patches(text_stream* fp, segment_list** sp, int16_t* numsegs, const se
             scan_notes.records_beyond_capacity++;
             continue;
         }
-        read_patch_line(line, *sp);
+        read_patch_line(line, *sp, &patch_shapes[count]);
         (*sp)++;
         count++;
     }

@@ -34,6 +34,17 @@ struct segment_list {
     int16_t err;
 };
 
+// The shape of a surface patch, as its line of the patch table gives it
+// after the centre: the unit normal, the area and the two unit tangents.
+// Kept beside seg_list (same index) so that a record stays as it was.
+struct patch_shape {
+    float nx, ny, nz;
+    float area;
+    float t1x, t1y, t1z;
+    float t2x, t2y, t2z;
+    int16_t known;   // 1 when all ten values converted
+};
+
 // Capacity of the tables. Real listings exceed the historical 1000 records
 // and 200 frequency blocks; the counters are 16-bit, so this is the ceiling.
 constexpr int MAX_SEGS = 32767;
@@ -48,6 +59,8 @@ constexpr float MAG_MAX_START = -1.0e10f;
 // ----------------------------------------------------------------------------
 
 extern segment_list seg_list[MAX_SEGS];
+// patch_shapes[i] belongs to seg_list[i] when that record is a patch.
+extern patch_shape patch_shapes[MAX_SEGS];
 extern int16_t num_segs;
 extern double freqlist[MAX_FREQS];
 extern int16_t num_freqs;

@@ -9,6 +9,7 @@
 // ----------------------------------------------------------------------------
 
 segment_list seg_list[MAX_SEGS];
+patch_shape patch_shapes[MAX_SEGS];
 int16_t num_segs = 0;
 double freqlist[MAX_FREQS];
 int16_t num_freqs = 0;
@@ -24,6 +25,7 @@ int16_t etw_kernel = 0;
 void reset_model()
 {
     std::memset(seg_list, 0, sizeof seg_list);
+    std::memset(patch_shapes, 0, sizeof patch_shapes);
     num_segs = 0;
     std::memset(freqlist, 0, sizeof freqlist);
     num_freqs = 0;
