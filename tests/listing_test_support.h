@@ -136,8 +136,10 @@ struct run_result {
 };
 
 // Runs the built program with the given arguments, standard input from
-// /dev/null, in directory cwd (when not empty).
-inline run_result run_antview(const std::vector<std::string>& args, const std::string& cwd = "")
+// /dev/null, in directory cwd (when not empty), with the environment changed
+// by env ("NAME=value" entries).
+inline run_result run_antview(const std::vector<std::string>& args, const std::string& cwd = "",
+                              const std::vector<std::string>& env = {})
 {
     run_result r{-1, "", ""};
     char out_tmpl[] = "/tmp/antview_run_out_XXXXXX";
@@ -153,6 +155,10 @@ inline run_result run_antview(const std::vector<std::string>& args, const std::s
         dup2(err_fd, STDERR_FILENO);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
+        for (const std::string& e : env) {
+            size_t eq = e.find('=');
+            setenv(e.substr(0, eq).c_str(), eq == std::string::npos ? "" : e.c_str() + eq + 1, 1);
+        }
         std::vector<char*> argv;
         std::string bin = ANTVIEW_BIN;
         argv.push_back(bin.data());
