@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev
-          libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c man-db)
+          libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c man-db
+          dpkg-dev file)
 
 install_missing() {
     local missing=()
