@@ -69,6 +69,22 @@ inline bool file_exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+// The names in dir but "." and "..", sorted; empty when dir cannot be read.
+inline std::vector<std::string> dir_entries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The names of the .out files in dir, sorted; empty when dir cannot be read.
 inline std::vector<std::string> listing_names(const std::string& dir)
 {

@@ -76,22 +76,6 @@ std::string example(const std::string& name)
     return std::string(ANTVIEW_SOURCE_DIR) + "/examples/" + name;
 }
 
-// The names in a directory, sorted.
-std::vector<std::string> entries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..")
-                names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A stand-in for nec2c: a shell script named nec2c in bin/ of dir, called
 // as "nec2c -i DECK -o LISTING" like the real one. Returns the environment
 // that puts it first on PATH, with TMPDIR at tmp/ of dir.
@@ -169,9 +153,10 @@ run_result run_in(const launch& l, const std::string& cwd)
 }
 
 // Runs the program with a terminal as its standard output; what it wrote.
+// Exit code -2 when there is no pseudo-terminal to run it on.
 run_result run_on_terminal(const launch& l, const std::string& cwd)
 {
-    run_result r{-1, "", ""};
+    run_result r{-2, "", ""};
     int master = -1;
     std::fflush(stdout);
     pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -182,6 +167,7 @@ run_result run_on_terminal(const launch& l, const std::string& cwd)
     }
     if (pid < 0)
         return r;
+    r.exit_code = -1;
     char buf[4096];
     for (;;) {
         ssize_t n = read(master, buf, sizeof buf);
@@ -296,10 +282,10 @@ TEST(InputDecks, RunAsTheirListingWould)
             EXPECT_EQ(from_deck.exit_code, EXIT_CHECK_WARNINGS) << "the free ends warn";
         else
             EXPECT_EQ(read_file_bytes(deck_dir.file("s.png")), read_file_bytes(hand_dir.file("s.png")));
-        EXPECT_EQ(entries(env_dir.file("tmp")), std::vector<std::string>{}) << "temporary directory left";
+        EXPECT_EQ(dir_entries(env_dir.file("tmp")), std::vector<std::string>{}) << "temporary directory left";
     }
     EXPECT_EQ(read_file_bytes(deck_dir.file("deck.nec")), DECK);
-    EXPECT_EQ(entries(deck_dir.path()), (std::vector<std::string>{"deck.nec", "keys.txt", "r.err", "s.png"}));
+    EXPECT_EQ(dir_entries(deck_dir.path()), (std::vector<std::string>{"deck.nec", "keys.txt", "r.err", "s.png"}));
 }
 
 // --keep-listing: the listing nec2c wrote, in place of the file named; read
@@ -318,8 +304,8 @@ TEST(InputDecks, KeepListingKeepsWhatTheRunRead)
     const std::string kept = read_file_bytes(keep_dir.file("kept.out"));
     EXPECT_NE(kept.find("NUMERICAL ELECTROMAGNETICS CODE (nec2c)"), std::string::npos);
     EXPECT_NE(kept.find("DIPOLE WITH A STUB"), std::string::npos);
-    EXPECT_EQ(entries(keep_dir.path()), std::vector<std::string>{"kept.out"});
-    EXPECT_EQ(entries(env_dir.file("tmp")), std::vector<std::string>{});
+    EXPECT_EQ(dir_entries(keep_dir.path()), std::vector<std::string>{"kept.out"});
+    EXPECT_EQ(dir_entries(env_dir.file("tmp")), std::vector<std::string>{});
 
     run_result again = run_in({{"--check", keep_dir.file("kept.out"), "again.err"}, env}, dir.path());
     EXPECT_EQ(again.exit_code, r.exit_code);
@@ -349,7 +335,7 @@ TEST(InputDecks, EngineRunsInATemporaryDirectoryOfItsOwn)
     const std::string called = read_file_bytes(env_dir.file("called"));
     EXPECT_EQ(called.rfind(std::string(real_tmp) + "/antview-", 0), 0u) << called;
     EXPECT_NE(called.find(std::string("|-i|") + real_deck + "|-o\n"), std::string::npos) << called;
-    EXPECT_EQ(entries(env_dir.file("tmp")), std::vector<std::string>{});
+    EXPECT_EQ(dir_entries(env_dir.file("tmp")), std::vector<std::string>{});
 }
 
 // Engines that fail: exit code 12 with what the engine said (on its own
@@ -389,8 +375,8 @@ TEST(InputDecks, EngineFailuresAreToldAndLeaveNothingBehind)
         EXPECT_EQ(read_file_bytes(dir.file("deck.err")), "an older report\n");
         EXPECT_EQ(read_file_bytes(dir.file("kept.out")), "an older listing\n");
         EXPECT_EQ(read_file_bytes(dir.file("deck.nec")), DECK);
-        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"deck.err", "deck.nec", "kept.out"}));
-        EXPECT_EQ(entries(env_dir.file("tmp")), std::vector<std::string>{});
+        EXPECT_EQ(dir_entries(dir.path()), (std::vector<std::string>{"deck.err", "deck.nec", "kept.out"}));
+        EXPECT_EQ(dir_entries(env_dir.file("tmp")), std::vector<std::string>{});
     }
 }
 
@@ -405,8 +391,8 @@ TEST(InputDecks, NoEngineOnPath)
     EXPECT_EQ(r.exit_code, EXIT_NO_ENGINE);
     EXPECT_EQ(r.out, "antview: deck.nec is a NEC-2 input deck, but no NEC-2 engine (nec2c) is on PATH; install the "
                      "Debian package nec2c, or run an engine yourself and give antview its listing\n");
-    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"deck.nec"});
-    EXPECT_EQ(entries(env_dir.file("tmp")), std::vector<std::string>{});
+    EXPECT_EQ(dir_entries(dir.path()), std::vector<std::string>{"deck.nec"});
+    EXPECT_EQ(dir_entries(env_dir.file("tmp")), std::vector<std::string>{});
 }
 
 // Files that would land on the deck, or a kept listing that would land on a
@@ -456,7 +442,7 @@ TEST(InputDecks, ClashingFilesAreRefusedBeforeTheEngineRuns)
         EXPECT_EQ(lines[1], USAGE_LINE);
         EXPECT_FALSE(file_exists(env_dir.file("ran"))) << "the engine ran";
         EXPECT_EQ(read_file_bytes(dir.file("deck.nec")), DECK);
-        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"deck.nec", "keys.txt", "listing.out", "sub"}));
+        EXPECT_EQ(dir_entries(dir.path()), (std::vector<std::string>{"deck.nec", "keys.txt", "listing.out", "sub"}));
     }
 }
 
@@ -483,8 +469,8 @@ TEST(InputDecks, StopSignalWhileTheEngineRuns)
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
         EXPECT_EQ(kill(engine, 0), -1) << "the engine still runs";
-        EXPECT_EQ(entries(env_dir.file("tmp")), std::vector<std::string>{});
-        EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"deck.nec", "out"}));
+        EXPECT_EQ(dir_entries(env_dir.file("tmp")), std::vector<std::string>{});
+        EXPECT_EQ(dir_entries(dir.path()), (std::vector<std::string>{"deck.nec", "out"}));
     }
 }
 
@@ -497,6 +483,8 @@ TEST(InputDecks, ElapsedSecondsOnlyOnATerminal)
     const std::vector<std::string> env =
         stand_in_engine(env_dir, "sleep 1.4\ncp '" + example("monopole_plate.out") + "' \"$4\"");
     run_result tty = run_on_terminal({{"--check", "deck.nec", "tty.err"}, env}, dir.path());
+    if (tty.exit_code == -2)
+        GTEST_SKIP() << "no pseudo-terminal";
     EXPECT_EQ(tty.exit_code, EXIT_CHECK_WARNINGS) << tty.out;
     const std::string progress = "\r  nec2c: 1 s";
     ASSERT_NE(tty.out.find(progress), std::string::npos) << tty.out;
@@ -532,6 +520,6 @@ TEST(InputDecks, KeepingThatFailsLeavesTheOlderFile)
         << r.out;
     EXPECT_NE(r.out.find("checks: 0 errors, 2 warnings in 21 segments\n"), std::string::npos) << r.out;
     EXPECT_EQ(read_file_bytes(keep_dir.file("kept.out")), "an older listing\n");
-    EXPECT_EQ(entries(keep_dir.path()), std::vector<std::string>{"kept.out"});
-    EXPECT_EQ(entries(env_dir.file("tmp")), std::vector<std::string>{});
+    EXPECT_EQ(dir_entries(keep_dir.path()), std::vector<std::string>{"kept.out"});
+    EXPECT_EQ(dir_entries(env_dir.file("tmp")), std::vector<std::string>{});
 }
