@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev
-          libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c man-db)
+          libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c man-db
+          dpkg-dev file)
 
 install_missing() {
     local missing=()
@@ -26,23 +27,42 @@ case "$mode" in
     example)
         cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANTVIEW_TESTS=OFF
         cmake --build build -j"$(nproc)"
+        # The tour of examples/tour.keys on the example that trips every
+        # check: a turned view, the currents at 21 MHz, then the junction and
+        # the segment checks, each kept as a picture.
+        listing=examples/guideline_faults.out
+        picture=build/guideline_faults.png
+        report=build/guideline_faults.err
+        status=6
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
             status=0
-            ./build/app/antview --script examples/tour.keys \
-                examples/dipole_sweep.out build/dipole_sweep.err || status=$?
-            if [ "$status" -ne 6 ]; then
-                echo "Error report: $PWD/build/dipole_sweep.err"
-                exit "$status"
-            fi
+            ./build/app/antview --script examples/tour.keys --screenshot "$picture" \
+                "$listing" "$report" || status=$?
         fi
-        # No display (or one that cannot be opened): the same tour headless,
-        # with a picture of the screen.
-        ./build/app/antview --headless --script examples/tour.keys \
-            --screenshot build/dipole_sweep.png \
-            examples/dipole_sweep.out build/dipole_sweep.err </dev/null
-        echo "No display found: antview ran headless."
-        echo "Picture of the screen: $PWD/build/dipole_sweep.png"
-        echo "Error report:          $PWD/build/dipole_sweep.err"
+        if [ "$status" -eq 6 ]; then
+            # No display (or one that cannot be opened): the same tour headless.
+            status=0
+            ./build/app/antview --headless --script examples/tour.keys --screenshot "$picture" \
+                "$listing" "$report" </dev/null || status=$?
+            echo "No display found: antview ran headless."
+        fi
+        [ "$status" -eq 0 ] || exit "$status"
+        echo "Pictures of the screen: $PWD/build/guideline_faults-1.png (currents at 21 MHz)"
+        echo "                        $PWD/build/guideline_faults-2.png (the junction checks)"
+        echo "                        $PWD/$picture (the segment checks, at the end)"
+        echo "Error report:           $PWD/$report"
+        # The tour selects the junction tests and then the segment tests, which
+        # writes the report of the batch check, whose last line is the summary
+        # (unless more commands were typed in the window after the tour).
+        check=$(mktemp)
+        summary=$(./build/app/antview --check "$listing" "$check" | tail -n 1) || true
+        if cmp -s "$check" "$report"; then
+            echo "Report summary:         $summary"
+        else
+            echo "Summary of all checks:  $summary"
+        fi
+        rm -f "$check"
+        exit "$status"
         ;;
     test)
         cmake -S . -B build-test -DANTVIEW_SANITIZE=ON -DANTVIEW_WERROR=ON -DANTVIEW_BENCH=ON -DANTVIEW_TOOLS=ON

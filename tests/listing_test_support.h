@@ -69,6 +69,22 @@ inline bool file_exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
+// The names in dir but "." and "..", sorted; empty when dir cannot be read.
+inline std::vector<std::string> dir_entries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The names of the .out files in dir, sorted; empty when dir cannot be read.
 inline std::vector<std::string> listing_names(const std::string& dir)
 {
@@ -136,8 +152,10 @@ struct run_result {
 };
 
 // Runs the built program with the given arguments, standard input from
-// /dev/null, in directory cwd (when not empty).
-inline run_result run_antview(const std::vector<std::string>& args, const std::string& cwd = "")
+// /dev/null, in directory cwd (when not empty), with the environment changed
+// by env ("NAME=value" entries).
+inline run_result run_antview(const std::vector<std::string>& args, const std::string& cwd = "",
+                              const std::vector<std::string>& env = {})
 {
     run_result r{-1, "", ""};
     char out_tmpl[] = "/tmp/antview_run_out_XXXXXX";
@@ -153,6 +171,10 @@ inline run_result run_antview(const std::vector<std::string>& args, const std::s
         dup2(err_fd, STDERR_FILENO);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
+        for (const std::string& e : env) {
+            size_t eq = e.find('=');
+            setenv(e.substr(0, eq).c_str(), eq == std::string::npos ? "" : e.c_str() + eq + 1, 1);
+        }
         std::vector<char*> argv;
         std::string bin = ANTVIEW_BIN;
         argv.push_back(bin.data());

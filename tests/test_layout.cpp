@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "listing_test_support.h"
+
 namespace {
 
 const std::string SOURCE = ANTVIEW_SOURCE_DIR;
@@ -28,24 +30,10 @@ bool is_dir(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> entries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..")
-                names.push_back(n);
-        }
-        closedir(d);
-    }
-    return names;
-}
-
 std::vector<std::string> subfolders(const std::string& top)
 {
     std::vector<std::string> folders;
-    for (const std::string& n : entries(SOURCE + "/" + top))
+    for (const std::string& n : listing_test::dir_entries(SOURCE + "/" + top))
         if (is_dir(SOURCE + "/" + top + "/" + n))
             folders.push_back(top + "/" + n);
     return folders;
@@ -105,7 +93,7 @@ TEST(Layout, FoldersAreUsedOnlyThroughTheirPublicHeaders)
     ASSERT_GE(folders.size(), 5u) << "no code folders under " << SOURCE;
     std::map<std::string, std::string> home;   // header -> its folder
     for (const std::string& f : folders)
-        for (const std::string& n : entries(SOURCE + "/" + f))
+        for (const std::string& n : listing_test::dir_entries(SOURCE + "/" + f))
             if (n.ends_with(".h")) {
                 EXPECT_EQ(home.count(n), 0u) << n << " stands in " << home[n] << " and " << f;
                 home[n] = f;
@@ -115,7 +103,7 @@ TEST(Layout, FoldersAreUsedOnlyThroughTheirPublicHeaders)
             EXPECT_TRUE(home.count(base_name(f) + ".h") && home[base_name(f) + ".h"] == f)
                 << f << " has no public header " << base_name(f) << ".h";
         }
-        for (const std::string& n : entries(SOURCE + "/" + f)) {
+        for (const std::string& n : listing_test::dir_entries(SOURCE + "/" + f)) {
             if (!is_source(n))
                 continue;
             for (const std::string& h : quoted_includes(SOURCE + "/" + f + "/" + n)) {

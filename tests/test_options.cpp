@@ -35,8 +35,9 @@ TEST(Options, NamesAndValuesInAnyOrder)
 {
     parsed p;
     parse_into(p, {"--headless", "x.out", "--script", "keys.txt", "r.err", "--scale=3",
-                   "--screenshot", "s.png"});
+                   "--screenshot", "s.png", "--keep=kept.out"});
     ASSERT_TRUE(p.ok) << p.err;
+    EXPECT_STREQ(p.opt.keep_listing_path, "kept.out");
     EXPECT_TRUE(p.opt.headless);
     EXPECT_STREQ(p.opt.script_path, "keys.txt");
     EXPECT_STREQ(p.opt.screenshot_path, "s.png");
@@ -90,6 +91,7 @@ TEST(Options, Refusals)
         {{"--s", "a"}, "option '--s' is ambiguous (--script, --screenshot, --scale)"},
         {{"-x", "a"}, "unknown option '-x'"},
         {{"a", "--scale", "99999999999999999999"}, "--scale needs a whole number"},
+        {{"a", "--keep-listing"}, "option --keep-listing needs a value"},
     };
     for (const auto& c : cases) {
         parsed p;
@@ -114,9 +116,9 @@ TEST(Options, HelpNamesEveryOptionAndExitCodeInShortLines)
         start = end + 1;
     }
     for (const char* option : {"--headless", "--script FILE", "--screenshot FILE", "--textdump FILE", "--scale N",
-                               "--check", "--help", "--version", "  --  "})
+                               "--check", "--keep-listing FILE", "--help", "--version", "  --  "})
         EXPECT_NE(help.find(option), std::string::npos) << option;
-    for (int code = 0; code <= 9; code++)
+    for (int code = 0; code <= 12; code++)
         EXPECT_NE(help.find("\n  " + std::to_string(code) + "  "), std::string::npos) << "exit code " << code;
     EXPECT_NE(help.find("key script"), std::string::npos) << "exit code 5 names the key script";
 }

@@ -76,6 +76,11 @@ extern int16_t etw_kernel;
 // Puts every table and scalar back to its program-start value (tests use it).
 void reset_model();
 
+// True when line, its leading and trailing white space aside, is a section
+// heading of any listing dialect (or begins with one of the headings that
+// only need to begin a line).
+bool is_listing_heading(const char* line);
+
 // ----------------------------------------------------------------------------
 // Start-up scan (listing_scan.cpp)
 // ----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The section headings of the listing in every dialect the reader knows,
 // each with what it opens and the layout of that section.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -124,6 +125,13 @@ const listing_heading* find_heading(const char* text)
             return &h;
     }
     return nullptr;
+}
+
+bool is_listing_heading(const char* line)
+{
+    char copy[LINE_BUF_SIZE];
+    std::snprintf(copy, sizeof copy, "%s", line);
+    return find_heading(heading_text(copy)) != nullptr;
 }
 
 const listing_heading* heading_table(int* count)

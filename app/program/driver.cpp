@@ -93,6 +93,15 @@ static bool same_file(const char* listing, const char* report)
     return resolved_report_path(report) == real_listing;
 }
 
+// True when the two paths, either of which may not exist yet, name one file.
+static bool names_one_file(const char* a, const char* b)
+{
+    if (same_file(a, b) || same_file(b, a))
+        return true;
+    std::string resolved = resolved_report_path(a);
+    return !resolved.empty() && resolved == resolved_report_path(b);
+}
+
 static void close_listing(text_stream** necout)
 {
     close_text_stream(*necout);
@@ -175,6 +184,36 @@ int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_
         }
     }
     return 0;
+}
+
+int refuse_deck_clashes(const program_options& opt, const char* deck)
+{
+    const char* report = opt.num_files > 1 ? opt.files[1] : nullptr;
+    if (report && same_file(deck, report)) {
+        print_failure(MSG_SAME_FILE);
+        return EXIT_SAME_FILE;
+    }
+    // The files the kept listing must not land on; the two pictures of the
+    // screen must not land on the deck either.
+    const struct {
+        const char* path;
+        const char* what;
+    } files[] = {{deck, "the input deck"}, {opt.screenshot_path, "--screenshot"}, {opt.textdump_path, "--textdump"},
+                 {report, "the report"}, {opt.script_path, "--script"}};
+    char message[512] = "";
+    for (const auto& f : files) {
+        if (opt.keep_listing_path && f.path && names_one_file(opt.keep_listing_path, f.path)) {
+            std::snprintf(message, sizeof message, "antview: --keep-listing names the same file as %s", f.what);
+            break;
+        }
+    }
+    for (int k = 1; k <= 2 && message[0] == '\0'; k++)
+        if (files[k].path && names_one_file(deck, files[k].path))
+            std::snprintf(message, sizeof message, "antview: %s names the input deck %s", files[k].what, deck);
+    if (message[0] == '\0')
+        return EXIT_NORMAL;
+    print_failure(message);
+    return EXIT_BAD_USAGE;
 }
 
 // NOTE: a stable sort gives exactly what an exchange of neighbours gives:

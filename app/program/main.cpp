@@ -11,6 +11,7 @@
 #include "checks.h"
 #include "commands.h"
 #include "console.h"
+#include "deck.h"
 #include "screen_dumps.h"
 #include "display.h"
 #include "graphlib.h"
@@ -79,6 +80,44 @@ static int prepare_input_and_display(const program_options& opt, const char* lis
     return EXIT_NORMAL;
 }
 
+// An input deck named first: its files checked, the engine run on it and its
+// listing kept when asked for. The engine's listing is then in listing (empty
+// for a listing given as such); kept tells whether keeping it worked. Returns
+// 0, or an exit code after printing a message.
+static int take_input_deck(const program_options& opt, char* listing, size_t size, bool* kept)
+{
+    listing[0] = '\0';
+    *kept = true;
+    if (opt.num_files < 1)
+        return EXIT_NORMAL;
+    const char* deck = opt.files[0];
+    const input_kind kind = classify_input(deck);
+    if (kind == INPUT_LISTING && opt.keep_listing_path) {
+        std::printf("antview: --keep-listing keeps the listing of an input deck, and %s is a listing\n%s\n", deck,
+                    USAGE_LINE);
+        return EXIT_BAD_USAGE;
+    }
+    if (kind != INPUT_DECK)
+        return EXIT_NORMAL;
+    int status = refuse_deck_clashes(opt, deck);
+    char err[512];
+    if (status == EXIT_NORMAL && opt.keep_listing_path &&
+        !output_path_usable(opt.keep_listing_path, "kept listing", err, sizeof err)) {
+        std::printf("%s\n%s\n", err, USAGE_LINE);
+        status = EXIT_BAD_USAGE;
+    }
+    if (status != EXIT_NORMAL)
+        return status;
+    const engine_result run = run_engine_on_deck(deck, listing, size);
+    if (run != ENGINE_LISTING)
+        return run == ENGINE_MISSING ? EXIT_NO_ENGINE : EXIT_ENGINE_FAILED;
+    if (opt.keep_listing_path && !keep_listing(listing, opt.keep_listing_path, err, sizeof err)) {
+        std::printf("%s; the run goes on\n", err);
+        *kept = false;
+    }
+    return EXIT_NORMAL;
+}
+
 // The interactive run: screen, command loop, screenshot, back to text mode.
 // Returns 0, or an exit code when no display can be opened.
 static int run_graphics(const program_options& opt)
@@ -127,10 +166,21 @@ int main(int argc, char** argv)
     if (status != EXIT_NORMAL)
         return status;
 
+    // An input deck is read through the listing the engine writes for it.
+    char engine_listing[PROGPATH_SIZE];
+    bool listing_kept = true;
+    status = take_input_deck(opt, engine_listing, sizeof engine_listing, &listing_kept);
+    if (status != EXIT_NORMAL)
+        return status;
+
     // The driver sees only the program name and the file names.
     int file_argc = 1 + opt.num_files;
-    char* file_argv[MAX_FILE_ARGS + 2] = {argv[0], opt.files[0], opt.files[1], nullptr};
+    char* file_argv[MAX_FILE_ARGS + 2] = {argv[0], engine_listing[0] ? engine_listing : opt.files[0], opt.files[1],
+                                          nullptr};
     status = open_files(&file_argc, file_argv, &necout_fp, &antview_err_fp);
+    // NOTE: the open stream reads the engine's listing on; nothing of its
+    // temporary directory stays, whatever the rest of the run does.
+    remove_engine_listing();
     if (status != 0)
         return status;
     if (opt.check && !begin_batch_report()) {
@@ -161,5 +211,7 @@ int main(int argc, char** argv)
     necout_fp = nullptr;
     if (exit_code == EXIT_NORMAL && !opt.check)
         send_me_money();
+    if (!listing_kept && exit_code != EXIT_NO_DISPLAY)
+        exit_code = EXIT_OUTPUT_FAILED;
     return exit_code;
 }

@@ -23,6 +23,7 @@ enum option_code {
     OPT_SCREENSHOT,
     OPT_TEXTDUMP,
     OPT_SCALE,
+    OPT_KEEP_LISTING,
 };
 
 // ----------------------------------------------------------------------------
@@ -43,6 +44,7 @@ static const option LONG_OPTIONS[] = {
     {"screenshot", required_argument, nullptr, OPT_SCREENSHOT},
     {"textdump", required_argument, nullptr, OPT_TEXTDUMP},
     {"scale", required_argument, nullptr, OPT_SCALE},
+    {"keep-listing", required_argument, nullptr, OPT_KEEP_LISTING},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -137,6 +139,9 @@ static bool take_option(int code, const char* value, program_options* opt, char*
     case OPT_TEXTDUMP:
         opt->textdump_path = value;
         break;
+    case OPT_KEEP_LISTING:
+        opt->keep_listing_path = value;
+        break;
     case OPT_SCALE: {
         long scale = 0;
         if (!whole_number(value, 1, 16, &scale)) {
@@ -197,7 +202,10 @@ void print_help(const char* program_name)
         "\n"
         "Usage: antview [options] nec_output_file [error_file_name]\n"
         "\n"
-        "  nec_output_file   the listing NEC-2 wrote\n"
+        "  nec_output_file   the listing NEC-2 wrote, or a NEC-2 input deck (a file\n"
+        "                    whose first line that is not blank is a card: CM, CE,\n"
+        "                    GW, ...): antview runs nec2c on the deck in a temporary\n"
+        "                    directory and reads the listing it writes\n"
         "  error_file_name   the error report to write (emptied first); without it\n"
         "                    the checks still mark segments but no report is written\n"
         "\n"
@@ -220,6 +228,8 @@ void print_help(const char* program_name)
         "  --check             run all seven checks once without a screen, write the\n"
         "                      report (to standard output when no report file is\n"
         "                      named) and a summary line, and exit (see exit codes)\n"
+        "  --keep-listing FILE keep the listing nec2c wrote for an input deck in FILE\n"
+        "                      (it replaces FILE only once it is complete)\n"
         "  --help              show this text\n"
         "  --version           show the version\n"
         "  --                  the arguments after it are file names\n"
@@ -236,9 +246,14 @@ void print_help(const char* program_name)
         "  3  the report file cannot be opened for writing\n"
         "  4  the listing and the report are the same file\n"
         "  5  unknown option, bad option value, unreadable key script, unwritable\n"
-        "     screenshot or text dump, or too many file names\n"
+        "     screenshot, text dump or kept listing, an output that would land on\n"
+        "     the input deck or on another file of the run, or too many file names\n"
         "  6  no display available (use --headless)\n"
         "  7  --check found warnings but no errors\n"
         "  8  --check found at least one error\n"
-        "  9  --check found no segment or patch data in the listing\n");
+        "  9  --check found no segment or patch data in the listing\n"
+        "  10  the run finished, but the listing could not be kept (--keep-listing)\n"
+        "  11  an input deck was given, but no NEC-2 engine (nec2c) is on PATH\n"
+        "  12  the engine could not be run, failed or rejected the deck (what it\n"
+        "      said is shown)\n");
 }

@@ -20,6 +20,9 @@ constexpr int EXIT_NO_DISPLAY = 6;     // no display and no --headless
 constexpr int EXIT_CHECK_WARNINGS = 7; // --check: warnings but no errors
 constexpr int EXIT_CHECK_ERRORS = 8;   // --check: at least one error
 constexpr int EXIT_CHECK_NO_GEOMETRY = 9; // --check: no segment or patch data
+constexpr int EXIT_OUTPUT_FAILED = 10;    // the run finished, but the listing could not be kept
+constexpr int EXIT_NO_ENGINE = 11;        // an input deck, but no NEC-2 engine on PATH
+constexpr int EXIT_ENGINE_FAILED = 12;    // the engine failed or rejected the deck
 
 constexpr int MAX_FILE_ARGS = 2;
 
@@ -32,6 +35,7 @@ struct program_options {
     const char* script_path;    // null: none
     const char* screenshot_path;
     const char* textdump_path;
+    const char* keep_listing_path; // null: the listing of an input deck is not kept
     int num_files;              // file names given (may exceed MAX_FILE_ARGS)
     char* files[MAX_FILE_ARGS + 1];
 };
@@ -70,6 +74,11 @@ void program_dir_from_path(const char* path, char* dir, int dirsize);
 // (5 for more than two names) after printing the message and the usage
 // line; nothing is left open then. argc counts the program.
 int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_err);
+// The files of a run on an input deck: the deck is written neither as the
+// report nor as any other output, and the kept listing lands on no file the
+// run reads or writes. Returns 0, or an exit code after printing the message
+// and the usage line.
+int refuse_deck_clashes(const program_options& opt, const char* deck);
 void freq_sort();
 void list_freqs();
 void send_me_money();
