@@ -52,6 +52,7 @@ static void select_every_test()
 {
     rad_ratio = seg_length = seg_radius = 1;
     junc_unconnected = junc_seg_len_rat = junc_rad_rat = junc_seg_rad_rat = 1;
+    extra_checks = 1;
 }
 
 // ----------------------------------------------------------------------------
