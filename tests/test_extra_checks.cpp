@@ -187,9 +187,51 @@ TEST_F(ExtraChecks, PairRulesOnBothSidesOfTheirBounds)
           {RULE_CLOSE_WIRES, 3, 5},
           {RULE_CLOSE_WIRES, 3, 6}}},
         {"parallel wires, gap 0.021", [] { parallel_wires(0.041); }, {}},
-        // Segments of one wire with one segment between them are never close
-        // wires, however thick the wire.
-        {"thick straight wire", [] { add_wire(1, 3, {0, 0, 0}, {0.15, 0, 0}, 0.02f, 1, 3); }, {}},
+        // Segments of one straight wire are never close wires, however thick
+        // the wire: here segments four apart come within the radii.
+        {"thick straight wire", [] { add_wire(1, 8, {0, 0, 0}, {0.4, 0, 0}, 0.05f, 1, 8); }, {}},
+        // A wire folded back 0.015 apart (radii 0.005 each): close all along,
+        // but for the segments within three joints of the fold.
+        {"hairpin",
+         [] {
+             add_wire(1, 5, {0, 0, 0}, {1, 0, 0}, 0.005f, 0, 6);
+             add_segment(1, {1, 0, 0}, {1, 0.015, 0}, 0.005f, 5, 7);
+             add_wire(1, 5, {1, 0.015, 0}, {0, 0.015, 0}, 0.005f, 6, 0);
+         },
+         {{RULE_CLOSE_WIRES, 1, 10},
+          {RULE_CLOSE_WIRES, 1, 11},
+          {RULE_CLOSE_WIRES, 2, 9},
+          {RULE_CLOSE_WIRES, 2, 10},
+          {RULE_CLOSE_WIRES, 2, 11},
+          {RULE_CLOSE_WIRES, 3, 8},
+          {RULE_CLOSE_WIRES, 3, 9},
+          {RULE_CLOSE_WIRES, 3, 10},
+          {RULE_CLOSE_WIRES, 4, 8},
+          {RULE_CLOSE_WIRES, 4, 9}}},
+        // Two pieces of one straight wire with a gap: one finding for the pair.
+        {"gap in a straight wire",
+         [] {
+             add_wire(1, 2, {0, 0, 0}, {2, 0, 0}, 1e-4f);
+             add_wire(2, 2, {2.3, 0, 0}, {4.3, 0, 0}, 1e-4f);
+         },
+         {{RULE_NEAR_END, 2, 3}}},
+        // The free ends of parallel wires side by side have stopped short of
+        // nothing.
+        {"parallel wires side by side",
+         [] {
+             add_wire(1, 2, {0, 0, 0}, {2, 0, 0}, 1e-4f);
+             add_wire(2, 2, {0.5, 0.3, 0}, {2.5, 0.3, 0}, 1e-4f);
+         },
+         {}},
+        // A free end on a wire is a crossing, and not near the wire beside it
+        // as well.
+        {"end on a wire, another wire near",
+         [] {
+             add_wire(1, 2, {0, 0, 0}, {2, 0, 0}, 1e-4f);
+             add_wire(2, 2, {0.5, 0, 0}, {0.5, 0, 2}, 1e-4f);
+             add_wire(3, 2, {0, 0.3, 0}, {2, 0.3, 0}, 1e-4f);
+         },
+         {{RULE_CROSSING, 1, 3}}},
     };
     for (const pair_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,9 +274,9 @@ TEST_F(ExtraChecks, BelowGroundOnlyOverAGround)
     }
 }
 
-// A voltage source on a free end, at a junction of three wires or a patch,
-// or next to a segment more than 1 % longer or thicker, is a warning; one
-// between two like segments, or at the ground, is not.
+// A voltage source on a free end, at a junction of three wires, or next to
+// a segment more than 1 % longer or thicker, is a warning; one between two
+// like segments, on the ground or on a patch, is not.
 TEST_F(ExtraChecks, SourceSegments)
 {
     struct source_case {
@@ -252,7 +294,8 @@ TEST_F(ExtraChecks, SourceSegments)
         {"a branch at its second end", 3,
          [] { add_segment(2, {0.6, 0, 0}, {0.6, 0.5, 0}, 0.001f, 3, 0); },
          {{RULE_SOURCE_JUNCTION, 3, 0}}},
-        {"its first end on a patch", 3, [] { seg_list[2].iminus = 10001; }, {{RULE_SOURCE_JUNCTION, 3, 0}}},
+        // NEC-2's own examples feed a monopole where it stands on a patch.
+        {"first segment on a patch", 1, [] { seg_list[0].iminus = 10001; }, {}},
     };
     for (const source_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,8 +61,9 @@ struct check_finding {
     bool from_table;      // found through the listing's multiple-wire junction table
     int16_t severity;     // 1 warning, 2 error
     int32_t record;       // index into seg_list of the segment (or patch) marked
-    int32_t other;        // the segment it was compared with (jl, jr, and the
-                          // xc pair rules, which mark both), else -1
+    int32_t other;        // the segment it was compared with (jl, jr; the xc
+                          // pair rules, which mark both; the neighbour of a
+                          // source), else -1
     // rr, js: length, radius, length/radius; sl: length, lambda/10, lambda/5;
     // sr: lambda, radius, lambda/radius; jl, jr: the value of the record, of
     // the other segment, and big/small; jc: none. xc: see check_value_names.

@@ -125,11 +125,12 @@ static std::vector<wire_geom> wires_of_model()
     return wires;
 }
 
-// Marks the segments of a finding, keeps it and writes its entry.
+// Marks the segments of a finding (both of a pair; the source alone, not
+// the segment next to it), keeps it and writes its entry.
 static void report_finding(const pair_finding& f, int16_t severity)
 {
     tests_ok_max(&seg_list[f.a].err, severity);
-    if (f.b >= 0)
+    if (f.b >= 0 && f.rule <= RULE_CLOSE_WIRES)
         tests_ok_max(&seg_list[f.b].err, severity);
     note_rule_finding(f.rule, f.a, f.b, severity, f.values[0], f.values[1], f.values[2]);
     write_entry(f);
@@ -174,12 +175,8 @@ static void write_entry(const pair_finding& f)
                      a.segnum, static_cast<int>(v[0]));
         break;
     case RULE_SOURCE_JUNCTION:
-        if (v[2] != 0.0)
-            std::fprintf(out, "%-18s: TAG=%4d SEG=%4d   SOURCE AT A PATCH (END %d)\n", "SOURCE WARNING", a.tag,
-                         a.segnum, static_cast<int>(v[0]));
-        else
-            std::fprintf(out, "%-18s: TAG=%4d SEG=%4d   SOURCE AT A JUNCTION OF %d SEGMENTS (END %d)\n",
-                         "SOURCE WARNING", a.tag, a.segnum, static_cast<int>(v[1]) + 1, static_cast<int>(v[0]));
+        std::fprintf(out, "%-18s: TAG=%4d SEG=%4d   SOURCE AT A JUNCTION OF %d SEGMENTS (END %d)\n",
+                     "SOURCE WARNING", a.tag, a.segnum, static_cast<int>(v[1]) + 1, static_cast<int>(v[0]));
         break;
     case RULE_SOURCE_NEIGHBOUR:
         std::fprintf(out,
@@ -232,9 +229,8 @@ static void check_sources(const std::vector<wire_geom>& wires, const wire_meetin
     }
 }
 
-// One end of a source segment: free, on a patch, at a junction of more than
-// two segments, or joined to one segment of another length or radius; an end
-// joined to the ground (connected to itself) is sound.
+// One end of a source segment: free, at a junction of more than two
+// segments, or joined to one segment of another length or radius.
 static void check_source_end(const std::vector<wire_geom>& wires, const wire_meetings& meetings, int32_t s,
                              int end)
 {
@@ -247,12 +243,12 @@ static void check_source_end(const std::vector<wire_geom>& wires, const wire_mee
         report_finding(pair_finding{RULE_SOURCE_FREE_END, s, -1, {end_number, 0.0, 0.0}}, 1);
         return;
     }
-    if (n == seg.segnum)
+    // NOTE: an end on the ground (joined to itself) or on a patch is where
+    // NEC-2 feeds a monopole (the manual's own examples feed at a patch).
+    if (n == seg.segnum || n > MAX_WIRE_CONN)
         return;
-    if (n > MAX_WIRE_CONN || met.size() >= 2) {
-        const double on_patch = n > MAX_WIRE_CONN ? 1.0 : 0.0;
-        report_finding(
-            pair_finding{RULE_SOURCE_JUNCTION, s, -1, {end_number, static_cast<double>(met.size()), on_patch}}, 1);
+    if (met.size() >= 2) {
+        report_finding(pair_finding{RULE_SOURCE_JUNCTION, s, -1, {end_number, static_cast<double>(met.size()), 0.0}}, 1);
         return;
     }
     const long other = met.size() == 1 ? met[0] : wire_index_of(conn);

@@ -30,11 +30,22 @@ constexpr double PRINTED_ROUNDING = 3.0e-4;
 // Near end: a free end nearer another wire than this many lengths of its own
 // segment was meant to meet it but is too far for the engine to join.
 constexpr double NEAR_END_LENGTHS = 1.0;
+// NOTE: our own bound, not the manual's: a free end has not stopped short
+// of a wire that runs beside it within this many degrees of parallel (the
+// interlaced elements of a two-band Yagi: such wires are judged by the close
+// wires rule), nor of one that lies more than this many degrees behind
+// square to its segment (the segment leads away from it).
+constexpr double NEAR_END_SIDE_DEGREES = 20.0;
 // NEC-2 manual, Part III, 2.1 (thin-wire approximation): the current of a
 // wire is taken on its axis, which holds only while other wires keep clear of
 // its surface. Close wires: surfaces closer than this many times the sum of
 // the two radii.
 constexpr double CLOSE_WIRES_RADII = 1.0;
+// NOTE: our own bound: segments joined (or crossing) within this many steps
+// along the structure are one neighbourhood, judged by the junction tests,
+// and so are segments joined through segments shorter in all than the close
+// distance (a thick straight wire); neither counts as close wires.
+constexpr int CLOSE_WIRES_HOPS = 3;
 // NEC-2 manual, Part III, EX card and 2.1: a voltage source belongs on a
 // segment with a wire continuing on both sides, at no junction, between
 // segments of its own length and radius. Lengths or radii that differ by no

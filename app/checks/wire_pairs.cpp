@@ -4,7 +4,12 @@
 // another are looked at.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numbers>
+#include <queue>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "extra_checks_internal.h"
 
@@ -39,6 +44,7 @@ struct pair_run {
     std::vector<pair_finding>* found;
     std::vector<close_candidate> close;
     std::unordered_set<uint64_t> faulted;   // pairs that have a finding
+    std::vector<std::vector<int32_t>> crossed;   // per record: the segments it crosses
     std::vector<int32_t> near;               // query results
 };
 
@@ -62,6 +68,17 @@ static double distance(const double a[3], const double b[3])
 static double clamp01(double v)
 {
     return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
+// The point of the segment from a to b nearest to p, into c.
+static void closest_point(const double p[3], const double a[3], const double b[3], double c[3])
+{
+    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+    const double len2 = dot(ab, ab);
+    const double t = len2 > 0.0 ? clamp01(dot(ap, ab) / len2) : 0.0;
+    for (int k = 0; k < 3; k++)
+        c[k] = a[k] + t * ab[k];
 }
 
 static uint64_t pair_key(int32_t a, int32_t b)
@@ -118,21 +135,117 @@ static bool have_met(const wire_meetings& m, int32_t a, int32_t b)
     return false;
 }
 
-// True when some segment meets both a and b: two segments of one wire with
-// one segment between them, or two wires leaving one junction.
-static bool common_neighbour(const wire_meetings& m, int32_t a, int32_t b)
+// The segments that meet x or cross it.
+static void links_of(const pair_run& run, int32_t x, bool with_crossings, std::vector<int32_t>* out)
 {
+    out->clear();
     for (int k = 0; k < 2; k++)
-        for (int32_t x : m.meets[2 * static_cast<size_t>(a) + k])
-            if (have_met(m, x, b))
+        for (int32_t y : run.meetings->meets[2 * static_cast<size_t>(x) + k])
+            out->push_back(y);
+    if (with_crossings)
+        for (int32_t y : run.crossed[static_cast<size_t>(x)])
+            out->push_back(y);
+}
+
+// True when a and b are parts of one neighbourhood of the structure rather
+// than separate wires: joined (or crossing) within CLOSE_WIRES_HOPS steps,
+// or joined through segments no longer in all than the distance at which
+// their surfaces count as close (a straight thick wire).
+static bool joined_nearby(const pair_run& run, int32_t a, int32_t b, double close_distance)
+{
+    std::vector<int32_t> frontier{a}, next, links;
+    std::unordered_set<int32_t> seen{a};
+    for (int hop = 0; hop < CLOSE_WIRES_HOPS && !frontier.empty(); hop++) {
+        next.clear();
+        for (int32_t x : frontier) {
+            links_of(run, x, true, &links);
+            for (int32_t y : links) {
+                if (y == b)
+                    return true;
+                if (seen.insert(y).second)
+                    next.push_back(y);
+            }
+        }
+        frontier.swap(next);
+    }
+    // The shortest join by the length of the segments between a and b.
+    const std::vector<wire_geom>& wires = *run.wires;
+    std::unordered_map<int32_t, double> best;
+    std::priority_queue<std::pair<double, int32_t>, std::vector<std::pair<double, int32_t>>, std::greater<>> queue;
+    queue.push({0.0, a});
+    best[a] = 0.0;
+    while (!queue.empty()) {
+        const auto [cost, x] = queue.top();
+        queue.pop();
+        if (cost > best[x])
+            continue;
+        links_of(run, x, false, &links);
+        for (int32_t y : links) {
+            if (y == b)
                 return true;
+            const double c = cost + wires[static_cast<size_t>(y)].length;
+            if (c > close_distance)
+                continue;
+            auto it = best.find(y);
+            if (it == best.end() || c < it->second) {
+                best[y] = c;
+                queue.push({c, y});
+            }
+        }
+    }
     return false;
+}
+
+static double length_of(const double v[3])
+{
+    return std::sqrt(dot(v, v));
+}
+
+// True when end k of A lies beside the line of B rather than short of it:
+// B runs within NEAR_END_SIDE_DEGREES of parallel to A, and the way from the
+// end square onto B's line is within as much of square to A, and longer than
+// a crossing (two pieces of one straight wire are not beside each other).
+static bool beside(const wire_geom& A, int k, const wire_geom& B)
+{
+    const double u[3] = {A.end[1][0] - A.end[0][0], A.end[1][1] - A.end[0][1], A.end[1][2] - A.end[0][2]};
+    const double v[3] = {B.end[1][0] - B.end[0][0], B.end[1][1] - B.end[0][1], B.end[1][2] - B.end[0][2]};
+    const double lu = length_of(u), lv = length_of(v);
+    if (!(lu > 0.0) || !(lv > 0.0))
+        return false;
+    const double angle = NEAR_END_SIDE_DEGREES * std::numbers::pi / 180.0;
+    if (std::fabs(dot(u, v)) < std::cos(angle) * lu * lv)
+        return false;
+    const double* e = A.end[k];
+    const double be[3] = {e[0] - B.end[0][0], e[1] - B.end[0][1], e[2] - B.end[0][2]};
+    const double t = dot(be, v) / (lv * lv);
+    const double w[3] = {B.end[0][0] + t * v[0] - e[0], B.end[0][1] + t * v[1] - e[1], B.end[0][2] + t * v[2] - e[2]};
+    const double lw = length_of(w);
+    return lw >= CROSSING_FRACTION * std::min(A.length, B.length) && std::fabs(dot(w, u)) < std::sin(angle) * lw * lu;
+}
+
+// True when the point of B nearest end k of A lies behind that end: more
+// than NEAR_END_SIDE_DEGREES back from square to A, on the side A runs
+// towards, so that A leads away from B rather than towards it.
+static bool behind(const wire_geom& A, int k, const wire_geom& B)
+{
+    const double* e = A.end[k];
+    const double* other = A.end[1 - k];
+    const double out[3] = {e[0] - other[0], e[1] - other[1], e[2] - other[2]};
+    double p[3];
+    closest_point(e, B.end[0], B.end[1], p);
+    const double w[3] = {p[0] - e[0], p[1] - e[1], p[2] - e[2]};
+    const double angle = NEAR_END_SIDE_DEGREES * std::numbers::pi / 180.0;
+    return dot(w, out) < -std::sin(angle) * length_of(w) * length_of(out);
 }
 
 static void add_finding(pair_run* run, check_rule rule, int32_t a, int32_t b, double v0, double v1, double v2)
 {
     run->found->push_back(pair_finding{rule, a, b, {v0, v1, v2}});
     run->faulted.insert(pair_key(a, b));
+    if (rule == RULE_CROSSING || rule == RULE_DUPLICATE) {
+        run->crossed[static_cast<size_t>(a)].push_back(b);
+        run->crossed[static_cast<size_t>(b)].push_back(a);
+    }
 }
 
 // Two segments with a common end: they overlap when the other end of
@@ -209,17 +322,27 @@ static void find_near_ends(pair_run* run)
             const double hi[3] = {A.end[ka][0] + reach, A.end[ka][1] + reach, A.end[ka][2] + reach};
             query_box(&run->grid, lo, hi, &run->near);
             near_candidate nearest{a, ka, -1, reach};
+            bool on_a_wire = false;
             for (int32_t b : run->near) {
-                if (b == a || run->faulted.count(pair_key(a, b)) || have_met(*run->meetings, a, b))
+                if (b == a)
                     continue;
                 const wire_geom& B = wires[static_cast<size_t>(b)];
                 const double d = point_segment_distance(A.end[ka], B.end[0], B.end[1]);
+                // NOTE: an end that lies on a wire is a crossing; it is not
+                // near another wire as well.
+                if (d < CROSSING_FRACTION * std::min(A.length, B.length)) {
+                    on_a_wire = true;
+                    break;
+                }
+                if (run->faulted.count(pair_key(a, b)) || have_met(*run->meetings, a, b) || beside(A, ka, B) ||
+                    behind(A, ka, B))
+                    continue;
                 if (d < nearest.distance || (d == nearest.distance && nearest.b >= 0 && b < nearest.b)) {
                     nearest.b = b;
                     nearest.distance = d;
                 }
             }
-            if (nearest.b >= 0)
+            if (nearest.b >= 0 && !on_a_wire)
                 candidates.push_back(nearest);
         }
     }
@@ -245,11 +368,8 @@ static void find_near_ends(pair_run* run)
 
 double point_segment_distance(const double p[3], const double a[3], const double b[3])
 {
-    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-    const double len2 = dot(ab, ab);
-    const double t = len2 > 0.0 ? clamp01(dot(ap, ab) / len2) : 0.0;
-    const double c[3] = {a[0] + t * ab[0], a[1] + t * ab[1], a[2] + t * ab[2]};
+    double c[3];
+    closest_point(p, a, b, c);
     return distance(p, c);
 }
 
@@ -300,6 +420,7 @@ void find_pair_faults(const std::vector<wire_geom>& wires, pair_search search, w
     run.meetings = meetings;
     run.found = found;
     meetings->meets.assign(2 * wires.size(), std::vector<int32_t>());
+    run.crossed.assign(wires.size(), std::vector<int32_t>());
     build_wire_grid(wires, search, &run.grid);
 
     for (int32_t a : run.grid.usable) {
@@ -311,7 +432,8 @@ void find_pair_faults(const std::vector<wire_geom>& wires, pair_search search, w
     }
     find_near_ends(&run);
     for (const close_candidate& c : run.close) {
-        if (run.faulted.count(pair_key(c.a, c.b)) || common_neighbour(*meetings, c.a, c.b))
+        if (run.faulted.count(pair_key(c.a, c.b)) ||
+            joined_nearby(run, c.a, c.b, (1.0 + CLOSE_WIRES_RADII) * c.radii))
             continue;
         add_finding(&run, RULE_CLOSE_WIRES, c.a, c.b, c.gap, c.radii, 0.0);
     }
