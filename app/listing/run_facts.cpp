@@ -16,7 +16,8 @@
 // environment (the original leaves a blank line first, nec2c none).
 constexpr int ENVIRONMENT_LINES = 4;
 // Lines looked at after an input parameters heading for its first row (a
-// blank line and two column titles in the original, two titles in nec2c's).
+// blank line and two column titles in the original, two titles in nec2c's);
+// the next heading ends the look in any case.
 constexpr int INPUT_TITLE_LINES = 6;
 
 // ----------------------------------------------------------------------------
@@ -101,6 +102,8 @@ void note_input_parameters(text_stream* fp)
             break;
         long tag = 0;
         long seg = 0;
+        if (find_heading(heading_text(line)) != nullptr)
+            break;
         if (source_row(line, &tag, &seg)) {
             in_rows = true;
             note_source(seg);
