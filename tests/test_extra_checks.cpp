@@ -21,29 +21,6 @@ namespace {
 
 using point = std::array<double, 3>;
 
-// Appends a wire segment from p to q, numbered by its position, with the
-// connection numbers given (0: a free end).
-int16_t add_segment(int16_t tag, point p, point q, float radius, int16_t iminus, int16_t iplus)
-{
-    segment_list& s = seg_list[num_segs];
-    s = segment_list{};
-    s.type = 0;
-    s.tag = tag;
-    s.segnum = static_cast<int16_t>(num_segs + 1);
-    s.i = s.segnum;
-    s.x1 = static_cast<float>(p[0]);
-    s.y1 = static_cast<float>(p[1]);
-    s.z1 = static_cast<float>(p[2]);
-    s.x2 = static_cast<float>(q[0]);
-    s.y2 = static_cast<float>(q[1]);
-    s.z2 = static_cast<float>(q[2]);
-    s.length = static_cast<float>(std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]));
-    s.radius = radius;
-    s.iminus = iminus;
-    s.iplus = iplus;
-    return num_segs++;
-}
-
 // A straight wire of n equal segments from p to q, joined end to end; its
 // first and last ends joined as given (0: free, the segment's own number:
 // the ground). Returns the number of its first segment.
@@ -57,7 +34,7 @@ int16_t add_wire(int16_t tag, int n, point p, point q, float radius, int16_t fir
             b[c] = p[c] + (q[c] - p[c]) * (k + 1) / n;
         }
         const int16_t number = static_cast<int16_t>(first + k);
-        add_segment(tag, a, b, radius, k == 0 ? first_end : static_cast<int16_t>(number - 1),
+        add_wire_between(tag, a, b, radius, k == 0 ? first_end : static_cast<int16_t>(number - 1),
                     k == n - 1 ? last_end : static_cast<int16_t>(number + 1));
     }
     return first;
@@ -123,9 +100,9 @@ void crossed_wires(double h)
 // that runs along it, its free end off the wire by d.
 void stub_along(double d)
 {
-    add_segment(1, {0, 0, 0}, {1, 0, 0}, 1e-4f, 3, 2);
-    add_segment(1, {1, 0, 0}, {2, 0, 0}, 1e-4f, 1, 0);
-    add_segment(2, {0, 0, 0}, {0.4, d, 0}, 1e-4f, 1, 0);
+    add_wire_between(1, {0, 0, 0}, {1, 0, 0}, 1e-4f, 3, 2);
+    add_wire_between(1, {1, 0, 0}, {2, 0, 0}, 1e-4f, 1, 0);
+    add_wire_between(2, {0, 0, 0}, {0.4, d, 0}, 1e-4f, 1, 0);
 }
 
 // A wire of two 1 m segments along x and a wire of two 1 m segments going
@@ -163,14 +140,14 @@ TEST_F(ExtraChecks, PairRulesOnBothSidesOfTheirBounds)
         {"stub along a wire, end 0.0005 off", [] { stub_along(0.0005); }, {}},
         {"reversed copy, ends 0.0012 apart (bound 0.0013)",
          [] {
-             add_segment(1, {0, 0, 0}, {1, 0, 0}, 1e-4f, 0, 0);
-             add_segment(2, {1, 0.0012, 0}, {0, 0, 0}, 1e-4f, 0, 0);
+             add_wire_between(1, {0, 0, 0}, {1, 0, 0}, 1e-4f, 0, 0);
+             add_wire_between(2, {1, 0.0012, 0}, {0, 0, 0}, 1e-4f, 0, 0);
          },
          {{RULE_DUPLICATE, 1, 2}}},
         {"copy with ends 0.0014 apart: touching, not joined",
          [] {
-             add_segment(1, {0, 0, 0}, {1, 0, 0}, 1e-4f, 0, 0);
-             add_segment(2, {1, 0.0014, 0}, {0, 0, 0}, 1e-4f, 0, 0);
+             add_wire_between(1, {0, 0, 0}, {1, 0, 0}, 1e-4f, 0, 0);
+             add_wire_between(2, {1, 0.0014, 0}, {0, 0, 0}, 1e-4f, 0, 0);
          },
          {{RULE_CROSSING, 1, 2}}},
         {"free end 0.0009 from a joint: crossing both", [] { end_near_wire(0.0009); },
@@ -195,7 +172,7 @@ TEST_F(ExtraChecks, PairRulesOnBothSidesOfTheirBounds)
         {"hairpin",
          [] {
              add_wire(1, 5, {0, 0, 0}, {1, 0, 0}, 0.005f, 0, 6);
-             add_segment(1, {1, 0, 0}, {1, 0.015, 0}, 0.005f, 5, 7);
+             add_wire_between(1, {1, 0, 0}, {1, 0.015, 0}, 0.005f, 5, 7);
              add_wire(1, 5, {1, 0.015, 0}, {0, 0.015, 0}, 0.005f, 6, 0);
          },
          {{RULE_CLOSE_WIRES, 1, 10},
@@ -268,7 +245,7 @@ TEST_F(ExtraChecks, BelowGroundOnlyOverAGround)
         reset_checks_world();
         run_facts.ground = c.ground;
         // Joined to itself at the bottom: on the ground, as NEC-2 prints it.
-        add_segment(1, {0, 0, c.wire_bottom}, {0, 0, 1}, 0.001f, 1, 0);
+        add_wire_between(1, {0, 0, c.wire_bottom}, {0, 0, 1}, 0.001f, 1, 0);
         add_patch_of_area({2, 0, c.patch_z}, 0.001f);
         EXPECT_EQ(run_xc(), c.expected);
     }
@@ -292,7 +269,7 @@ TEST_F(ExtraChecks, SourceSegments)
         {"next segment 0.95 % longer", 3, [] { seg_list[3].length *= 1.0095f; }, {}},
         {"previous segment thicker", 3, [] { seg_list[1].radius *= 1.5f; }, {{RULE_SOURCE_NEIGHBOUR, 3, 2}}},
         {"a branch at its second end", 3,
-         [] { add_segment(2, {0.6, 0, 0}, {0.6, 0.5, 0}, 0.001f, 3, 0); },
+         [] { add_wire_between(2, {0.6, 0, 0}, {0.6, 0.5, 0}, 0.001f, 3, 0); },
          {{RULE_SOURCE_JUNCTION, 3, 0}}},
         // NEC-2's own examples feed a monopole where it stands on a patch.
         {"first segment on a patch", 1, [] { seg_list[0].iminus = 10001; }, {}},
@@ -358,7 +335,7 @@ TEST_F(ExtraChecks, ReportSectionOneLinePerFinding)
     add_freq(300.0);
     run_facts.ground = 1;
     crossed_wires(0.0);                                                    // segments 1-6
-    add_segment(7, {5, 0, -0.25}, {5, 0, 0.75}, 0.001f, 0, 0);             // 7: below ground
+    add_wire_between(7, {5, 0, -0.25}, {5, 0, 0.75}, 0.001f, 0, 0);             // 7: below ground
     add_patch_of_area({9, 0, 1}, 0.05f);                                   // patch 8
     seg_list[6].segnum = 70;   // numbers as the listing printed them
     seg_list[7].segnum = 3;
@@ -411,10 +388,10 @@ TEST_F(ExtraChecks, FindingsKeepTheirValues)
 // 0 give no finding and no fault.
 TEST_F(ExtraChecks, UnusableRecordsAreSkipped)
 {
-    add_segment(1, {0, 0, 0}, {1, 0, 0}, 0.001f, 0, 0);
-    add_segment(2, {0, 0, 0}, {1, 0, 0}, 0.001f, 0, 0);
+    add_wire_between(1, {0, 0, 0}, {1, 0, 0}, 0.001f, 0, 0);
+    add_wire_between(2, {0, 0, 0}, {1, 0, 0}, 0.001f, 0, 0);
     seg_list[1].x1 = NAN;
-    add_segment(3, {5, 0, 0}, {5, 0, 0}, 0.0f, 0, 0);
+    add_wire_between(3, {5, 0, 0}, {5, 0, 0}, 0.0f, 0, 0);
     run_facts.ground = 1;
     EXPECT_EQ(run_xc(), (std::vector<xc_finding>{}));
 }
