@@ -30,7 +30,7 @@ struct listing_patch {
     double area;
 };
 
-struct listing_spec {
+struct listing_plan {
     std::vector<listing_segment> segments;
     std::vector<listing_patch> patches;
     std::vector<double> freqs;                 // one FREQUENCY block each
@@ -55,26 +55,26 @@ inline std::string segment_line(int number, const listing_segment& s)
 }
 
 // The whole listing in the original layout.
-inline std::string original_listing(const listing_spec& spec)
+inline std::string original_listing(const listing_plan& plan)
 {
     std::string s = "\n                                     - - - - COMMENTS - - - -\n\n\n"
                     "                          EXTRA CHECKS FIXTURE\n\n";
-    if (!spec.segments.empty()) {
+    if (!plan.segments.empty()) {
         s += "                                 - - - - SEGMENTATION DATA - - - -\n";
         for (int k = 0; k < 8; ++k)
             s += "\n";
         int n = 1;
-        for (const listing_segment& seg : spec.segments)
+        for (const listing_segment& seg : plan.segments)
             s += segment_line(n++, seg);
         s += "\n";
     }
-    if (!spec.patches.empty()) {
+    if (!plan.patches.empty()) {
         s += "                                  - - - SURFACE PATCH DATA - - -\n\n"
              "                                        COORDINATES IN METERS\n\n"
              " PATCH      COORD. OF PATCH CENTER           UNIT NORMAL VECTOR       PATCH\n"
              "  NO.       X          Y          Z          X        Y        Z       AREA\n";
         int n = 1;
-        for (const listing_patch& p : spec.patches) {
+        for (const listing_patch& p : plan.patches) {
             char line[200];
             std::snprintf(line, sizeof line,
                           "%6d %10.5f %10.5f %10.5f %8.4f %8.4f %8.4f %10.5f %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f\n",
@@ -84,20 +84,20 @@ inline std::string original_listing(const listing_spec& spec)
         }
         s += "\n";
     }
-    for (double f : spec.freqs) {
+    for (double f : plan.freqs) {
         s += "\n                                 - - - - - - FREQUENCY - - - - - -\n\n";
         char fline[100];
         std::snprintf(fline, sizeof fline, "%46s %.4E MHZ\n", "FREQUENCY=", f);
         s += fline;
-        if (spec.environment != nullptr)
+        if (plan.environment != nullptr)
             s += std::string("\n                                  - - - ANTENNA ENVIRONMENT - - -\n\n"
                              "                                            ") +
-                 spec.environment + "\n\n\n";
-        if (!spec.sources.empty()) {
+                 plan.environment + "\n\n\n";
+        if (!plan.sources.empty()) {
             s += "\n                                          - - - ANTENNA INPUT PARAMETERS - - -\n\n"
                  "   TAG   SEG.    VOLTAGE (VOLTS)         CURRENT (AMPS)\n"
                  "   NO.   NO.    REAL        IMAG.       REAL        IMAG.\n";
-            for (const auto& src : spec.sources) {
+            for (const auto& src : plan.sources) {
                 char row[200];
                 std::snprintf(row, sizeof row, "%6d%6d 1.00000E+00 0.00000E+00 9.20585E-03-5.15474E-03\n", src.first,
                               src.second);
@@ -111,10 +111,10 @@ inline std::string original_listing(const listing_spec& spec)
 
 // A straight wire of n segments from p to q, numbered on from first, joined
 // end to end; its ends joined as given (0 free).
-inline void add_wire(listing_spec* spec, int tag, int n, const double p[3], const double q[3], double radius,
+inline void add_wire(listing_plan* plan, int tag, int n, const double p[3], const double q[3], double radius,
                      int first_end = 0, int last_end = 0)
 {
-    const int first = static_cast<int>(spec->segments.size()) + 1;
+    const int first = static_cast<int>(plan->segments.size()) + 1;
     for (int k = 0; k < n; k++) {
         listing_segment s{};
         for (int c = 0; c < 3; c++) {
@@ -125,7 +125,7 @@ inline void add_wire(listing_spec* spec, int tag, int n, const double p[3], cons
         s.iminus = k == 0 ? first_end : first + k - 1;
         s.iplus = k == n - 1 ? last_end : first + k + 1;
         s.tag = tag;
-        spec->segments.push_back(s);
+        plan->segments.push_back(s);
     }
 }
 

@@ -28,22 +28,22 @@ namespace {
 // two 1 m segments across it whose segments pass through the middles of
 // segments 1 and 3 (two free ends, two crossings), and a patch of 0.5 m2
 // (larger than 0.04 square wavelengths above 56.6 MHz).
-listing_spec crossing_model(std::vector<double> freqs)
+listing_plan crossing_model(std::vector<double> freqs)
 {
-    listing_spec spec;
+    listing_plan plan;
     const double c[4][3] = {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}};
     for (int k = 0; k < 4; k++)
-        spec.segments.push_back({{c[k][0], c[k][1], c[k][2]},
+        plan.segments.push_back({{c[k][0], c[k][1], c[k][2]},
                                  {c[(k + 1) % 4][0], c[(k + 1) % 4][1], c[(k + 1) % 4][2]},
                                  0.001,
                                  (k + 3) % 4 + 1,
                                  (k + 1) % 4 + 1,
                                  1});
     const double p[3] = {0.5, -0.5, 5}, q[3] = {0.5, 1.5, 5};
-    add_wire(&spec, 2, 2, p, q, 0.001);
-    spec.patches.push_back({{3, 3, 5}, 0.5});
-    spec.freqs = std::move(freqs);
-    return spec;
+    add_wire(&plan, 2, 2, p, q, 0.001);
+    plan.patches.push_back({{3, 3, 5}, 0.5});
+    plan.freqs = std::move(freqs);
+    return plan;
 }
 
 // The report sections in order, by their titles.
@@ -229,7 +229,7 @@ TEST(ExtraBatch, JsonEdgeCases)
     EXPECT_NE(r.err.find("UNCONNECTED SEGMENTS TEST : TAG="), std::string::npos)
         << "without a report file the report follows the log on standard error";
 
-    write_file(dir.file("empty.out"), original_listing(listing_spec{}));
+    write_file(dir.file("empty.out"), original_listing(listing_plan{}));
     const run_result none = run_antview({"--check", "--format", "json", dir.file("empty.out")});
     EXPECT_EQ(none.exit_code, EXIT_CHECK_NO_GEOMETRY);
     const json_test::value empty = json_test::parse(none.out, &error);

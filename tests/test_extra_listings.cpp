@@ -25,13 +25,13 @@ using listing_test::temp_dir;
 namespace {
 
 // A listing of one wire of three segments with one FREQUENCY block.
-listing_spec one_wire()
+listing_plan one_wire()
 {
-    listing_spec spec;
+    listing_plan plan;
     const double p[3] = {0, 0, 1}, q[3] = {3, 0, 1};
-    add_wire(&spec, 1, 3, p, q, 0.001);
-    spec.freqs = {10.0};
-    return spec;
+    add_wire(&plan, 1, 3, p, q, 0.001);
+    plan.freqs = {10.0};
+    return plan;
 }
 
 // The ground and the sources the reader takes from text.
@@ -77,28 +77,28 @@ TEST(ExtraListingFacts, GroundAndSourcesOfBothDialects)
         {"free space", original_listing(one_wire()), 0, {}},
         {"perfect ground",
          [] {
-             listing_spec s = one_wire();
+             listing_plan s = one_wire();
              s.environment = "PERFECT GROUND";
              return original_listing(s);
          }(),
          1, {}},
         {"finite ground",
          [] {
-             listing_spec s = one_wire();
+             listing_plan s = one_wire();
              s.environment = "FINITE GROUND.  REFLECTION COEFFICIENT APPROXIMATION";
              return original_listing(s);
          }(),
          1, {}},
         {"no environment section",
          [] {
-             listing_spec s = one_wire();
+             listing_plan s = one_wire();
              s.environment = nullptr;
              return original_listing(s);
          }(),
          0, {}},
         {"sources of three frequencies",
          [] {
-             listing_spec s = one_wire();
+             listing_plan s = one_wire();
              s.freqs = {10.0, 11.0, 12.0};
              s.sources = {{1, 2}, {0, 3}, {1, 2}};
              return original_listing(s);
