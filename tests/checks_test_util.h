@@ -2,6 +2,8 @@
 // record, and the error report captured in a temporary file.
 #pragma once
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -30,6 +32,23 @@ inline int16_t add_wire(int16_t tag, float length, float radius, int16_t iminus,
     s.alpha = alpha;
     s.beta = beta;
     return num_segs++;
+}
+
+// Appends a wire segment from p to q, its length theirs, numbered by its
+// position and joined at its ends as given (0: a free end).
+inline int16_t add_wire_between(int16_t tag, const std::array<double, 3>& p, const std::array<double, 3>& q,
+                                float radius, int16_t iminus, int16_t iplus)
+{
+    const float length = static_cast<float>(std::hypot(q[0] - p[0], q[1] - p[1], q[2] - p[2]));
+    const int16_t i = add_wire(tag, length, radius, iminus, iplus);
+    segment_list& s = seg_list[i];
+    s.x1 = static_cast<float>(p[0]);
+    s.y1 = static_cast<float>(p[1]);
+    s.z1 = static_cast<float>(p[2]);
+    s.x2 = static_cast<float>(q[0]);
+    s.y2 = static_cast<float>(q[1]);
+    s.z2 = static_cast<float>(q[2]);
+    return i;
 }
 
 // Appends a surface patch numbered from 1 among the patches.

@@ -68,8 +68,10 @@ TEST(CheckFindings, OneFindingPerReportEntryInOrder)
         EXPECT_EQ(f[k].other >= 0, f[k].test == TEST_JL || f[k].test == TEST_JR);
         seen[f[k].test] = true;
     }
-    for (int t = 0; t < NUM_CHECK_TESTS; t++)
+    // The seven tests every redraw can run (the extra group is not selected).
+    for (int t = 0; t <= TEST_JC; t++)
         EXPECT_TRUE(seen[t]) << check_test_name(static_cast<check_test>(t)) << " found nothing";
+    EXPECT_FALSE(seen[TEST_XC]);
     close_listing();
 }
 

@@ -276,7 +276,10 @@ TEST(ListingDialects, ReadmeTableMatchesTheVocabulary)
     for (int k = 0; k < count; k++) {
         const listing_heading& h = rows[k];
         std::string dialect = h.dialect == DIALECT_ORIGINAL ? "original" : "nec2c, nec2++";
-        std::string dropped = h.action == ACT_NONE || h.action == ACT_DATA_CARD || h.action == ACT_KERNEL
+        // The environment and the input parameters are read ahead and then
+        // scanned as if they had not been: they drop no line either.
+        std::string dropped = h.action == ACT_NONE || h.action == ACT_DATA_CARD || h.action == ACT_KERNEL ||
+                                      h.action == ACT_ENVIRONMENT || h.action == ACT_INPUT_PARAMS
                                   ? "-"
                                   : std::to_string(h.layout.head_lines);
         table.insert({dialect, h.text, dropped});

@@ -53,7 +53,7 @@ TEST(Options, AbbreviationsAndRepeatedParsing)
 {
     for (int round = 0; round < 2; round++) {
         parsed p;
-        parse_into(p, {"x.out", "--head", "--scre=s.png", "--sca", "2", "--te", "d.txt", "--ch"});
+        parse_into(p, {"x.out", "--head", "--scre=s.png", "--sca", "2", "--tex", "d.txt", "--ch"});
         ASSERT_TRUE(p.ok) << p.err;
         EXPECT_TRUE(p.opt.headless);
         EXPECT_TRUE(p.opt.check);
@@ -116,7 +116,8 @@ TEST(Options, HelpNamesEveryOptionAndExitCodeInShortLines)
         start = end + 1;
     }
     for (const char* option : {"--headless", "--script FILE", "--screenshot FILE", "--textdump FILE", "--scale N",
-                               "--check", "--keep-listing FILE", "--help", "--version", "  --  "})
+                               "--check", "--keep-listing FILE", "--extra", "--tests LIST", "--format FMT",
+                               "--help", "--version", "  --  "})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     for (int code = 0; code <= 12; code++)
         EXPECT_NE(help.find("\n  " + std::to_string(code) + "  "), std::string::npos) << "exit code " << code;

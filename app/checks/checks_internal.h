@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "checks.h"
 
@@ -32,5 +33,35 @@ void end_report_section();
 void begin_test_findings(check_test test, bool from_table);
 // Records one finding of the test begun last.
 void note_finding(long record, long other, int16_t severity, double v0, double v1, double v2);
+// The same for a finding of one rule of the extra group.
+void note_rule_finding(check_rule rule, long record, long other, int16_t severity, double v0, double v1,
+                       double v2);
+// Records that a test (or one rule of it, else RULE_NONE) could not run.
+void note_not_run(check_test test, check_rule rule, const char* reason);
+
+// Why the tests that need a wavelength could not run.
+extern const char* const NO_POSITIVE_FREQUENCY;
+
+// The highest frequency of the listing (the list is sorted ascending) and
+// its wavelength 300 / f rounded to single precision; false when the listing
+// has no frequency or the highest one gives no finite positive wavelength.
+bool highest_frequency(double* freq, float* lambda);
 // Forgets the findings of the last run.
 void clear_findings();
+
+// ----------------------------------------------------------------------------
+// Batch check (batch_check.cpp, batch_json.cpp)
+// ----------------------------------------------------------------------------
+
+// What a batch check found: the records it flagged and how many there are.
+struct batch_counts {
+    int errors;      // records with an error
+    int warnings;    // records with a warning and no error
+    int wires;       // wire segments in the model
+    int patches;     // surface patches in the model
+};
+
+// Writes the result of the last run of the checks as one JSON document: the
+// listing, the frequencies, each test run (of the bits in tests) with its
+// findings, and the counts and exit code.
+void write_batch_json(FILE* out, uint32_t tests, const batch_counts& counts, int exit_code);

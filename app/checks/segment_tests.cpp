@@ -55,7 +55,6 @@ static const char NO_FREQUENCY_NOTE[] = "  TEST NOT RUN - NO POSITIVE FREQUENCY 
 static void run_segment_test(check_test which, const char* const* head, size_t num_head_lines,
                              segment_test_fn test, bool needs_frequency);
 static void individual_rad_ratio(int16_t i, int16_t* result);
-static bool highest_frequency(double* freq, float* lambda);
 static bool stored_index(int16_t i);
 static bool finite_values(const segment_list& seg);
 
@@ -195,6 +194,7 @@ static void run_segment_test(check_test which, const char* const* head, size_t n
     double freq;
     float lambda;
     if (needs_frequency && !highest_frequency(&freq, &lambda)) {
+        note_not_run(which, RULE_NONE, NO_POSITIVE_FREQUENCY);
         if (antview_err_fp != nullptr)
             std::fputs(NO_FREQUENCY_NOTE, antview_err_fp);
         end_report_section();
@@ -213,24 +213,6 @@ static void run_segment_test(check_test which, const char* const* head, size_t n
 static void individual_rad_ratio(int16_t i, int16_t* result)
 {
     rad_ratio_test(i, result, etw_kernel, 0);
-}
-
-// The highest frequency of the listing (the list is sorted ascending) and
-// its wavelength 300 / f rounded to single precision; false when the listing
-// has no frequency or the highest one gives no finite positive wavelength.
-static bool highest_frequency(double* freq, float* lambda)
-{
-    if (num_freqs < 1 || num_freqs > MAX_FREQS)
-        return false;
-    const double f = freqlist[num_freqs - 1];
-    if (!(f > 0.0) || !std::isfinite(f))
-        return false;
-    const float l = static_cast<float>(300.0 / f);
-    if (!std::isfinite(l) || !(l > 0.0f))
-        return false;
-    *freq = f;
-    *lambda = l;
-    return true;
 }
 
 static bool stored_index(int16_t i)

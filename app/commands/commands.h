@@ -27,6 +27,8 @@ extern int16_t junc_unconnected;
 extern int16_t junc_seg_len_rat;
 extern int16_t junc_rad_rat;
 extern int16_t junc_seg_rad_rat;
+// The extra group of rules ("xc"), a group of its own.
+extern int16_t extra_checks;
 
 extern int16_t save_flag;
 
@@ -109,7 +111,7 @@ void list_view_commands();      // "rf"
 // Test selection and current colouring (selection_commands.cpp)
 // ----------------------------------------------------------------------------
 
-// Applies a test selection command ("rr" ... "ja") to the test flags.
+// Applies a test selection command ("rr" ... "ja", "xc") to the test flags.
 // Returns false, changing nothing, for any other command.
 bool select_test(const char* command);
 // "cu": switches every test off and loads the currents of the frequency in

@@ -20,6 +20,7 @@ int16_t junc_unconnected = 0;
 int16_t junc_seg_len_rat = 0;
 int16_t junc_rad_rat = 0;
 int16_t junc_seg_rad_rat = 0;
+int16_t extra_checks = 0;
 
 int16_t save_flag = 0;
 
@@ -37,6 +38,7 @@ void false_test_flags()
     junc_seg_len_rat = 0;
     junc_rad_rat = 0;
     junc_seg_rad_rat = 0;
+    extra_checks = 0;
 }
 
 void select_every_test()

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int SEGMENT_GROUP_SIZE = 3;
 constexpr int JUNCTION_GROUP_SIZE = 4;
+constexpr int EXTRA_GROUP_SIZE = 1;
 
 // A test command: the flag it selects and the group the flag belongs to.
 struct single_test_command {
@@ -35,6 +36,7 @@ struct single_test_command {
 static int16_t* const SEGMENT_GROUP[SEGMENT_GROUP_SIZE] = {&rad_ratio, &seg_radius, &seg_length};
 static int16_t* const JUNCTION_GROUP[JUNCTION_GROUP_SIZE] = {
     &junc_unconnected, &junc_seg_len_rat, &junc_rad_rat, &junc_seg_rad_rat};
+static int16_t* const EXTRA_GROUP[EXTRA_GROUP_SIZE] = {&extra_checks};
 
 static const single_test_command SINGLE_TEST_COMMANDS[] = {
     {"rr", &rad_ratio, SEGMENT_GROUP, SEGMENT_GROUP_SIZE},
@@ -109,6 +111,10 @@ bool select_test(const char* command)
     }
     if (std::strcmp(command, "ja") == 0) {
         select_test_group(JUNCTION_GROUP, JUNCTION_GROUP_SIZE);
+        return true;
+    }
+    if (std::strcmp(command, "xc") == 0) {
+        select_test_group(EXTRA_GROUP, EXTRA_GROUP_SIZE);
         return true;
     }
     return false;

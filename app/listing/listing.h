@@ -50,6 +50,17 @@ struct patch_shape {
 constexpr int MAX_SEGS = 32767;
 constexpr int MAX_FREQS = 32767;
 
+// What the listing says about the run besides the structure: whether an
+// antenna environment section shows a ground, and the segments that carry a
+// voltage source (the rows of the antenna input parameters).
+struct listing_run_facts {
+    int16_t ground;                  // 1 once an environment shows a ground
+    int16_t num_sources;
+    int16_t source_segs[MAX_SEGS];   // segment numbers as printed, each once,
+                                     // in the order the listing gives them
+    uint8_t is_source[MAX_SEGS + 1]; // 1 at each of those segment numbers
+};
+
 constexpr float MINVAL_START = 1.0e10f;
 constexpr float MAXVAL_START = -1.0e10f;
 constexpr float MAG_MAX_START = -1.0e10f;
@@ -68,6 +79,7 @@ extern float minval;
 extern float maxval;
 extern float mag_max;
 extern int16_t etw_kernel;
+extern listing_run_facts run_facts;
 
 // ----------------------------------------------------------------------------
 // Public functions

@@ -40,6 +40,8 @@ enum heading_action {
     ACT_CURRENTS,
     ACT_DATA_CARD,
     ACT_KERNEL,
+    ACT_ENVIRONMENT,    // read ahead for the ground, then read again
+    ACT_INPUT_PARAMS,   // read ahead for the sources, then read again
 };
 
 // Where a FREQUENCY block keeps its frequency, after its dropped lines.
@@ -121,6 +123,15 @@ void read_frequency_block(text_stream* fp, const section_layout& layout);
 void read_segments(text_stream* fp, segment_list** sp, int16_t* numsegs, const section_layout& layout);
 void read_patches(text_stream* fp, segment_list** sp, int16_t* numsegs, const section_layout& layout);
 void read_current_table(text_stream* fp, segment_list* sp, const section_layout& layout);
+
+// ----------------------------------------------------------------------------
+// Public functions (run_facts.cpp): the lines after an environment or input
+// parameters heading are looked at and then left for the scan to read as
+// though nothing had read them.
+// ----------------------------------------------------------------------------
+
+void note_environment(text_stream* fp);
+void note_input_parameters(text_stream* fp);
 
 // ----------------------------------------------------------------------------
 // Public functions (listing_scan.cpp)

@@ -69,6 +69,12 @@ static void run_heading_action(const listing_heading* h, char* text, text_stream
     case ACT_KERNEL:
         etwkernel();
         break;
+    case ACT_ENVIRONMENT:
+        note_environment(fp);
+        break;
+    case ACT_INPUT_PARAMS:
+        note_input_parameters(fp);
+        break;
     case ACT_JUNCTIONS:
     case ACT_NONE:
         break;

@@ -1,5 +1,6 @@
 // Structure model: the one in-memory picture of the antenna (segments and
-// patches, frequencies, extents, current scale, kernel flag).
+// patches, frequencies, extents, current scale, kernel flag, ground and
+// sources).
 #include "listing.h"
 
 #include <cstring>
@@ -17,6 +18,7 @@ float minval = MINVAL_START;
 float maxval = MAXVAL_START;
 float mag_max = MAG_MAX_START;
 int16_t etw_kernel = 0;
+listing_run_facts run_facts;
 
 // ----------------------------------------------------------------------------
 // Public functions
@@ -33,4 +35,5 @@ void reset_model()
     maxval = MAXVAL_START;
     mag_max = MAG_MAX_START;
     etw_kernel = 0;
+    std::memset(&run_facts, 0, sizeof run_facts);
 }

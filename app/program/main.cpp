@@ -118,6 +118,36 @@ static int take_input_deck(const program_options& opt, char* listing, size_t siz
     return EXIT_NORMAL;
 }
 
+// With --format json standard output carries the JSON document alone: the
+// stream returned writes to it, and everything else printed there from now
+// on goes to standard error. Null when the descriptors cannot be arranged.
+static FILE* set_aside_standard_output()
+{
+    std::fflush(stdout);
+    const int fd = dup(STDOUT_FILENO);
+    if (fd < 0)
+        return nullptr;
+    FILE* json = fdopen(fd, "w");
+    if (json == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fclose(json);
+        return nullptr;
+    }
+    return json;
+}
+
+// What the batch check is to run, from the options.
+static batch_request batch_request_of(const program_options& opt)
+{
+    batch_request request{opt.tests_given ? opt.test_bits : GUIDELINE_TESTS, nullptr};
+    if (opt.extra)
+        request.tests |= test_bit(TEST_XC);
+    return request;
+}
+
 // The interactive run: screen, command loop, screenshot, back to text mode.
 // Returns 0, or an exit code when no display can be opened.
 static int run_graphics(const program_options& opt)
@@ -159,6 +189,12 @@ int main(int argc, char** argv)
         return EXIT_NORMAL;
     }
 
+    batch_request request = batch_request_of(opt);
+    if (opt.check && opt.json && (request.json_out = set_aside_standard_output()) == nullptr) {
+        std::printf("antview: cannot keep standard output for the JSON result\n%s\n", USAGE_LINE);
+        return EXIT_BAD_USAGE;
+    }
+
     getprogpath(argv, progpath);
     int status = EXIT_NORMAL;
     if (!opt.check)
@@ -197,7 +233,7 @@ int main(int argc, char** argv)
     if (num_segs == 0)
         std::printf("NO SEGMENT OR PATCH DATA FOUND.\n");
     if (opt.check)
-        exit_code = run_batch_check();
+        exit_code = run_batch_check(request);
     else if (num_segs != 0)
         exit_code = run_graphics(opt);
 
@@ -209,6 +245,10 @@ int main(int argc, char** argv)
     antview_err_fp = nullptr;
     close_text_stream(necout_fp);
     necout_fp = nullptr;
+    if (request.json_out != nullptr && std::fclose(request.json_out) != 0 && exit_code != EXIT_OUTPUT_FAILED) {
+        std::printf("antview: cannot write the JSON result to standard output\n");
+        exit_code = EXIT_OUTPUT_FAILED;
+    }
     if (exit_code == EXIT_NORMAL && !opt.check)
         send_me_money();
     if (!listing_kept && exit_code != EXIT_NO_DISPLAY)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "checks.h"
+
 // ----------------------------------------------------------------------------
 // Types
 // ----------------------------------------------------------------------------
@@ -24,6 +26,9 @@ enum option_code {
     OPT_TEXTDUMP,
     OPT_SCALE,
     OPT_KEEP_LISTING,
+    OPT_EXTRA,
+    OPT_TESTS,
+    OPT_FORMAT,
 };
 
 // ----------------------------------------------------------------------------
@@ -45,6 +50,9 @@ static const option LONG_OPTIONS[] = {
     {"textdump", required_argument, nullptr, OPT_TEXTDUMP},
     {"scale", required_argument, nullptr, OPT_SCALE},
     {"keep-listing", required_argument, nullptr, OPT_KEEP_LISTING},
+    {"extra", no_argument, nullptr, OPT_EXTRA},
+    {"tests", required_argument, nullptr, OPT_TESTS},
+    {"format", required_argument, nullptr, OPT_FORMAT},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -113,6 +121,35 @@ static bool whole_number(const char* text, long low, long high, long* value)
     return true;
 }
 
+// The tests named in a list such as "rr,sl,xc" as bits of *bits; false
+// with a message for an empty list or an unknown name.
+static bool test_list(const char* list, uint32_t* bits, char* err, int errsize)
+{
+    *bits = 0;
+    const char* p = list;
+    for (;;) {
+        const size_t n = std::strcspn(p, ",");
+        bool known = false;
+        for (int t = 0; t < NUM_CHECK_TESTS && n > 0; t++) {
+            const char* name = check_test_name(static_cast<check_test>(t));
+            if (std::strlen(name) == n && std::strncmp(p, name, n) == 0) {
+                *bits |= test_bit(static_cast<check_test>(t));
+                known = true;
+            }
+        }
+        if (!known) {
+            std::snprintf(err, static_cast<size_t>(errsize),
+                          "antview: --tests takes test names separated by commas (rr,sl,sr,jl,jr,js,jc,xc), "
+                          "not '%.*s'",
+                          static_cast<int>(n > 64 ? 64 : n), p);
+            return false;
+        }
+        if (p[n] == '\0')
+            return true;
+        p += n + 1;
+    }
+}
+
 // Takes the value of one option into opt; false with a message when the
 // value is not one the option takes.
 static bool take_option(int code, const char* value, program_options* opt, char* err, int errsize)
@@ -141,6 +178,19 @@ static bool take_option(int code, const char* value, program_options* opt, char*
         break;
     case OPT_KEEP_LISTING:
         opt->keep_listing_path = value;
+    case OPT_EXTRA:
+        opt->extra = true;
+        break;
+    case OPT_TESTS:
+        opt->tests_given = true;
+        return test_list(value, &opt->test_bits, err, errsize);
+    case OPT_FORMAT:
+        opt->format_given = true;
+        if (std::strcmp(value, "json") != 0 && std::strcmp(value, "text") != 0) {
+            std::snprintf(err, errsize, "antview: --format takes text or json, not '%s'", value);
+            return false;
+        }
+        opt->json = std::strcmp(value, "json") == 0;
         break;
     case OPT_SCALE: {
         long scale = 0;
@@ -186,6 +236,11 @@ bool parse_options(int argc, char** argv, program_options* opt, char* err, int e
             opt->files[opt->num_files] = argv[k];
         opt->num_files++;
     }
+    if (!opt->check && !opt->show_help && !opt->show_version && (opt->extra || opt->tests_given || opt->format_given)) {
+        const char* which = opt->extra ? "--extra" : (opt->tests_given ? "--tests" : "--format");
+        std::snprintf(err, errsize, "antview: %s works with --check only", which);
+        return false;
+    }
     if (opt->num_files > MAX_FILE_ARGS && !opt->show_help && !opt->show_version) {
         std::snprintf(err, errsize, "antview: too many file names (%d); give the listing and at most one report file",
                       opt->num_files);
@@ -230,6 +285,15 @@ void print_help(const char* program_name)
         "                      named) and a summary line, and exit (see exit codes)\n"
         "  --keep-listing FILE keep the listing nec2c wrote for an input deck in FILE\n"
         "                      (it replaces FILE only once it is complete)\n"
+        "  --extra             with --check: run the extra group (xc) as well:\n"
+        "                      crossing and duplicate segments, free ends near a\n"
+        "                      wire, wires closer than their radii, segments below\n"
+        "                      the ground, badly placed sources, patch size\n"
+        "  --tests LIST        with --check: run only the tests named, separated by\n"
+        "                      commas: rr,sl,sr,jl,jr,js,jc,xc\n"
+        "  --format FMT        with --check: text (the summary line) or json (one\n"
+        "                      JSON document on standard output instead; all other\n"
+        "                      output then goes to standard error)\n"
         "  --help              show this text\n"
         "  --version           show the version\n"
         "  --                  the arguments after it are file names\n"
@@ -252,7 +316,8 @@ void print_help(const char* program_name)
         "  7  --check found warnings but no errors\n"
         "  8  --check found at least one error\n"
         "  9  --check found no segment or patch data in the listing\n"
-        "  10  the run finished, but the listing could not be kept (--keep-listing)\n"
+        "  10  the run finished, but an output could not be written: the JSON\n"
+        "      result or the kept listing\n"
         "  11  an input deck was given, but no NEC-2 engine (nec2c) is on PATH\n"
         "  12  the engine could not be run, failed or rejected the deck (what it\n"
         "      said is shown)\n");

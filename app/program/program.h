@@ -20,7 +20,7 @@ constexpr int EXIT_NO_DISPLAY = 6;     // no display and no --headless
 constexpr int EXIT_CHECK_WARNINGS = 7; // --check: warnings but no errors
 constexpr int EXIT_CHECK_ERRORS = 8;   // --check: at least one error
 constexpr int EXIT_CHECK_NO_GEOMETRY = 9; // --check: no segment or patch data
-constexpr int EXIT_OUTPUT_FAILED = 10;    // the run finished, but the listing could not be kept
+constexpr int EXIT_OUTPUT_FAILED = 10;    // the run finished, but an output could not be written
 constexpr int EXIT_NO_ENGINE = 11;        // an input deck, but no NEC-2 engine on PATH
 constexpr int EXIT_ENGINE_FAILED = 12;    // the engine failed or rejected the deck
 
@@ -31,6 +31,11 @@ struct program_options {
     bool show_version;
     bool headless;
     bool check;
+    bool extra;                 // --extra: the xc group besides the others
+    bool tests_given;           // --tests: only the tests in test_bits
+    uint32_t test_bits;         // bit (1 << check_test) for each test named
+    bool json;                  // --format json
+    bool format_given;
     int scale;                  // 0: choose from the desktop size
     const char* script_path;    // null: none
     const char* screenshot_path;

@@ -33,6 +33,9 @@ void rewind_text_stream(text_stream* ts);
 int64_t tell_text_stream(const text_stream* ts);
 // Moves to a position earlier returned by tell_text_stream.
 void seek_text_stream(text_stream* ts, int64_t pos);
+// True when the stream can go back to a position once read (a file, not a
+// pipe).
+bool text_stream_seekable(const text_stream* ts);
 // The next character (0..255) after text-mode translation, or -1 at the end.
 int read_text_char(text_stream* ts);
 // A number that no other stream opened during the run shares; caches of

@@ -134,6 +134,11 @@ void seek_text_stream(text_stream* ts, int64_t pos)
     ts->pos = 0;
 }
 
+bool text_stream_seekable(const text_stream* ts)
+{
+    return lseek(ts->fd, 0, SEEK_CUR) >= 0;
+}
+
 int read_text_char(text_stream* ts)
 {
     if (ts->pos >= ts->len && !fill_buffer(ts))

@@ -48,10 +48,11 @@ static void walk_junction_table()
         get_junc_data(&junc_num, junc_segs);
 }
 
-static void select_every_test()
+// Every test the program has, the extra group included.
+static void select_all_tests()
 {
-    rad_ratio = seg_length = seg_radius = 1;
-    junc_unconnected = junc_seg_len_rat = junc_rad_rat = junc_seg_rad_rat = 1;
+    select_every_test();
+    extra_checks = 1;
 }
 
 // ----------------------------------------------------------------------------
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     walk_junction_table();
     walk_junction_table();
-    select_every_test();
+    select_all_tests();
     run_selected_checks();
 
     antview_err_fp = nullptr;
