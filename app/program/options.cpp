@@ -178,6 +178,7 @@ static bool take_option(int code, const char* value, program_options* opt, char*
         break;
     case OPT_KEEP_LISTING:
         opt->keep_listing_path = value;
+        break;
     case OPT_EXTRA:
         opt->extra = true;
         break;
