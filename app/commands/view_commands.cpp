@@ -183,6 +183,9 @@ void reset_view(command_loop_state* st)
     numbers_on = 0;
     tags_on = 0;
     seg_3d = 0;
+    readable_on = 0;
+    patch_squares_on = 0;
+    set_inspected_record(-1);
     false_test_flags();
     get_ident_mat(st->out_mat);
     draw_nec_xform("re", st->out_mat);
