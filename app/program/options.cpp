@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands.h"
+
 // ----------------------------------------------------------------------------
 // Types
 // ----------------------------------------------------------------------------
@@ -23,6 +25,7 @@ enum option_code {
     OPT_SCREENSHOT,
     OPT_TEXTDUMP,
     OPT_SCALE,
+    OPT_VIEW,
 };
 
 // ----------------------------------------------------------------------------
@@ -43,6 +46,7 @@ static const option LONG_OPTIONS[] = {
     {"screenshot", required_argument, nullptr, OPT_SCREENSHOT},
     {"textdump", required_argument, nullptr, OPT_TEXTDUMP},
     {"scale", required_argument, nullptr, OPT_SCALE},
+    {"view", required_argument, nullptr, OPT_VIEW},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -146,6 +150,13 @@ static bool take_option(int code, const char* value, program_options* opt, char*
         opt->scale = static_cast<int>(scale);
         break;
     }
+    case OPT_VIEW:
+        if (!is_view_name(value)) {
+            std::snprintf(err, errsize, "antview: --view needs iso, top, front or side, not '%s'", value);
+            return false;
+        }
+        opt->view = value;
+        break;
     default:
         break;
     }
@@ -206,8 +217,11 @@ void print_help(const char* program_name)
         "  --script FILE       take keys from FILE first (a line feed is Enter;\n"
         "                      {Esc} {Enter} {Bksp} {Tab} {PgUp} {PgDn} {Up} {Down}\n"
         "                      {Left} {Right} {Home} {End} {Ins} {Del} {F1}..{F10},\n"
-        "                      {{ for a brace; {Dump} and {Shot} below; a line of\n"
-        "                      nothing but them is no Enter); headless runs then\n"
+        "                      {{ for a brace; {Dump} and {Shot} below; pointer\n"
+        "                      gestures in screen pixels {Drag X1 Y1 X2 Y2} (left\n"
+        "                      button), {RDrag X1 Y1 X2 Y2} (right), {Click X Y},\n"
+        "                      {Wheel N} (N notches, negative toward you); a line\n"
+        "                      of nothing but these is no Enter); headless runs then\n"
         "                      read standard input when it is not a terminal, and\n"
         "                      end as on \"qu\" when the keys run out\n"
         "  --screenshot FILE   write the screen as a PNG when the command loop ends\n"
@@ -216,7 +230,10 @@ void print_help(const char* program_name)
         "  --textdump FILE     write the characters of the text cells to FILE when\n"
         "                      the command loop ends (and at each {Dump} in a script)\n"
         "  --scale N           show each screen pixel as N x N window pixels, N from\n"
-        "                      1 to 16 (default: the largest that fits the desktop)\n"
+        "                      1 to 16 (default: the largest that fits the desktop;\n"
+        "                      a scale whose window would not fit is refused)\n"
+        "  --view VIEW         start turned to iso, top, front or side and fitted to\n"
+        "                      the plot, as if \"vi VIEW\" had been typed first\n"
         "  --check             run all seven checks once without a screen, write the\n"
         "                      report (to standard output when no report file is\n"
         "                      named) and a summary line, and exit (see exit codes)\n"
