@@ -134,12 +134,15 @@ static long gather_notches(long notches)
 }
 
 // Carries out the commands of a gesture, with the line being typed moved
-// out of their way.
+// out of their way and kept (the commands pass through the same buffer).
 static void carry_out_gesture(command_loop_state* st, cmd_line_edit* ed, const made_commands& mc,
                               text_stream* necout_fp)
 {
+    char typed[CMD_LINE_SIZE];
+    std::snprintf(typed, sizeof typed, "%s", ed->line);
     interrupt_cmd_line(ed);
     carry_out_made_commands(st, mc, necout_fp);
+    std::snprintf(ed->line, static_cast<size_t>(ed->length), "%s", typed);
     resume_cmd_line(ed);
 }
 

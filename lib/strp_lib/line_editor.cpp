@@ -177,7 +177,13 @@ cmd_line_end continue_cmd_line(cmd_line_edit* ed)
 void interrupt_cmd_line(cmd_line_edit* ed)
 {
     gfx::_settextposition(ed->mark_row, ed->mark_col);
-    finish_line();
+    if (ed->num_chars > 0) {
+        finish_line();
+        return;
+    }
+    // Nothing typed yet: the other text takes the row of the mark.
+    gfx::_outtext(" ");
+    gfx::_settextposition(ed->mark_row, ed->mark_col);
 }
 
 void resume_cmd_line(cmd_line_edit* ed)

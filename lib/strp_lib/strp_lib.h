@@ -121,7 +121,8 @@ void begin_cmd_line(cmd_line_edit* ed, char* command_line, int16_t length, int16
 // mark are left as they are, and the read may continue).
 cmd_line_end continue_cmd_line(cmd_line_edit* ed);
 // Before other text is written into the window while a line is interrupted:
-// the mark is erased and the text position goes to the start of the next row.
+// the mark is erased, and the text position goes to the start of the next
+// row (or stays on the mark's cell when nothing was typed yet).
 void interrupt_cmd_line(cmd_line_edit* ed);
 // After that text: the part of the line typed so far and the mark are
 // written again at the text position, and the read may continue.
