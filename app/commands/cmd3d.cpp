@@ -209,14 +209,14 @@ void set_start_view(const char* name)
     std::snprintf(START_VIEW, sizeof START_VIEW, "%s", name && is_view_name(name) ? name : "");
 }
 
-void add_view_command(made_commands* mc, const char* command, const char* axis, double value)
+void add_view_command(made_commands* mc, const char* command, const char* axis, double value, int digits)
 {
     if (mc->num_lines >= MAX_MADE_COMMANDS)
         return;
     char* line = mc->lines[mc->num_lines++];
     line[0] = '\0';
     if (std::isfinite(value))
-        std::snprintf(line, CMD_LINE_SIZE, "%s %s %.6g", command, axis, value);
+        std::snprintf(line, CMD_LINE_SIZE, "%s %s %.*g", command, axis, digits, value);
 }
 
 void add_command_line(made_commands* mc, const char* line)

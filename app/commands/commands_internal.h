@@ -34,8 +34,9 @@ struct made_commands {
     int num_lines;
 };
 
-// Adds "command axis value", the value written with six significant digits.
-void add_view_command(made_commands* mc, const char* command, const char* axis, double value);
+// Adds "command axis value", the value written with the given number of
+// significant digits.
+void add_view_command(made_commands* mc, const char* command, const char* axis, double value, int digits = 6);
 // Adds a whole line.
 void add_command_line(made_commands* mc, const char* line);
 // Writes each line in the command window in the colour of typed lines, as

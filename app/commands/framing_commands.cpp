@@ -30,6 +30,9 @@ constexpr double FIT_FILL = 0.9;
 // NOTE: get_rotate_mat divides degrees by 57.3, not by 180/pi: a turn of r
 // radians is written as r * 57.3 "degrees", so that the orientation is exact.
 constexpr double COMMAND_DEGREES_PER_RADIAN = 57.3;
+// Significant digits of a turn, so that the orientation comes out exact to
+// far below a pixel (the widest turn, "ro z -180.029876", still fits a line).
+constexpr int TURN_DIGITS = 9;
 // Turns and shifts smaller than these are left out.
 constexpr double LEAST_TURN = 1e-4;
 constexpr double LEAST_PIXELS = 0.5;
@@ -123,7 +126,7 @@ static void add_turn(made_commands* mc, const char* axis, double radians)
 {
     double value = radians * COMMAND_DEGREES_PER_RADIAN;
     if (std::fabs(value) >= LEAST_TURN)
-        add_view_command(mc, "ro", axis, value);
+        add_view_command(mc, "ro", axis, value, TURN_DIGITS);
 }
 
 // ----------------------------------------------------------------------------

@@ -17,6 +17,10 @@
 
 constexpr int NUM_TAG_VALUES = 65536;
 constexpr int LABEL_TEXT_SIZE = 8;
+// Free pixels kept between two numbers, across and down, so that "1" beside
+// "3" does not read as "13".
+constexpr int LABEL_GAP_X = 3;
+constexpr int LABEL_GAP_Y = 1;
 
 // ----------------------------------------------------------------------------
 // Module state
@@ -56,14 +60,18 @@ static bool label_box(double x, double y, const char* text, int* x1, int* y1, in
 }
 
 // Writes text centred on (x, y) unless it would overlap a number already
-// written; marks the pixels it covers.
+// written or come closer to one than the gap; marks the pixels it covers.
 static void write_if_free(double x, double y, const char* text)
 {
     int x1, y1, x2, y2;
     if (!label_box(x, y, text, &x1, &y1, &x2, &y2))
         return;
-    for (int r = y1; r < y2; r++)
-        for (int c = x1; c < x2; c++)
+    int top = y1 > LABEL_GAP_Y ? y1 - LABEL_GAP_Y : 0;
+    int bottom = y2 + LABEL_GAP_Y < gfx::SCREEN_HEIGHT ? y2 + LABEL_GAP_Y : gfx::SCREEN_HEIGHT;
+    int left = x1 > LABEL_GAP_X ? x1 - LABEL_GAP_X : 0;
+    int right = x2 + LABEL_GAP_X < gfx::SCREEN_WIDTH ? x2 + LABEL_GAP_X : gfx::SCREEN_WIDTH;
+    for (int r = top; r < bottom; r++)
+        for (int c = left; c < right; c++)
             if (LABELS.taken[r][c])
                 return;
     for (int r = y1; r < y2; r++)
