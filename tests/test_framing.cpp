@@ -35,21 +35,23 @@ double turn_element(const scene_loop& loop, int r, int c)
 }  // namespace
 
 // The raised structure at first sits small in a corner; after "fi" its
-// wires fill nine tenths of the plot about its middle, and three "un" bring
-// the first picture back.
+// wires fill nine tenths of the plot about its middle (and its middle is at
+// depth 0, so that turns turn it about itself), and four "un" bring the
+// first picture back.
 TEST(Framing, FitCentresTheStructureAndFillsThePlot)
 {
     temp_dir dir;
-    session s = run_session(dir, raised_listing(), "{Shot}fi\n{Dump}{Shot}fi\n{Dump}un\nun\nun\n{Shot}");
+    session s = run_session(dir, raised_listing(), "{Shot}fi\n{Dump}{Shot}fi\n{Dump}un\nun\nun\nun\n{Shot}");
     ASSERT_EQ(s.exit_code, 0) << s.stdout_text;
     auto frames = dump_frames(s.dump);
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frame_window_row(frames[0], 1), "fi");
     EXPECT_EQ(frame_window_row(frames[0], 2).rfind("tr x -", 0), 0u);
     EXPECT_EQ(frame_window_row(frames[0], 3).rfind("tr y -", 0), 0u);
-    EXPECT_EQ(frame_window_row(frames[0], 4).rfind("sc a ", 0), 0u);
-    EXPECT_EQ(frame_window_row(frames[1], 5), "fi") << "a second fi finds nothing to change";
-    EXPECT_EQ(frame_window_row(frames[1], 6), "_");
+    EXPECT_EQ(frame_window_row(frames[0], 4), "tr z -19");
+    EXPECT_EQ(frame_window_row(frames[0], 5).rfind("sc a ", 0), 0u);
+    EXPECT_EQ(frame_window_row(frames[1], 6), "fi") << "a second fi finds nothing to change";
+    EXPECT_EQ(frame_window_row(frames[1], 7), "_");
 
     std::string base = s.png_path.substr(0, s.png_path.size() - 4);
     rgb_image first = read_png(base + "-1.png");
@@ -64,6 +66,18 @@ TEST(Framing, FitCentresTheStructureAndFillsThePlot)
     // The dipole is the wider extent: 0.9 of the plot's width.
     EXPECT_NEAR(big.x2 - big.x1, 0.9 * (630 - 157), 3.0);
     EXPECT_EQ(plot_differences(undone, first), 0);
+}
+
+// A vertical wire seen from above is a point: fi has nothing to scale (its
+// ends differ only by rounding) and nothing to move.
+TEST(Framing, APointIsNotBlownUp)
+{
+    scene_loop loop(make_listing({7.0}, false, 4));
+    loop.run({"fi"});
+    EXPECT_EQ(cmnd_list_top, -1);
+    loop.run({"vi front", "sc a 0.001", "vi top"});
+    EXPECT_EQ(std::string(command_list[cmnd_list_top]).rfind("ro x ", 0), 0u) << "vi top only turns";
+    EXPECT_EQ(std::string(command_list[cmnd_list_top - 1]), "sc a 0.001");
 }
 
 // Each orientation as the matrix it leaves (the turn, without the scale):

@@ -40,6 +40,10 @@ static char START_VIEW[CMD_FIELD_SIZE];
 
 // Colour of the command line and of the loop's messages.
 constexpr int16_t COMMAND_TEXT_COLOR = 5;
+// Width of the command window, and the fewest significant digits of a
+// value in a command line the program makes.
+constexpr int COMMAND_WINDOW_COLS = 15;
+constexpr int MIN_MADE_DIGITS = 6;
 // Seconds "wt" waits.
 constexpr int16_t WAIT_COMMAND_SECONDS = 5;
 
@@ -215,8 +219,15 @@ void add_view_command(made_commands* mc, const char* command, const char* axis, 
         return;
     char* line = mc->lines[mc->num_lines++];
     line[0] = '\0';
-    if (std::isfinite(value))
-        std::snprintf(line, CMD_LINE_SIZE, "%s %s %.*g", command, axis, digits, value);
+    if (!std::isfinite(value))
+        return;
+    // NOTE: as many of the digits asked for as keep the line on one row of
+    // the command window, but never fewer than six.
+    for (int d = digits; d >= MIN_MADE_DIGITS; d--) {
+        int n = std::snprintf(line, CMD_LINE_SIZE, "%s %s %.*g", command, axis, d, value);
+        if (n <= COMMAND_WINDOW_COLS || d == MIN_MADE_DIGITS)
+            break;
+    }
 }
 
 void add_command_line(made_commands* mc, const char* line)

@@ -34,8 +34,9 @@ struct made_commands {
     int num_lines;
 };
 
-// Adds "command axis value", the value written with the given number of
-// significant digits.
+// Adds "command axis value", the value written with up to the given number
+// of significant digits (fewer, down to six, to keep the line within the
+// command window's width).
 void add_view_command(made_commands* mc, const char* command, const char* axis, double value, int digits = 6);
 // Adds a whole line.
 void add_command_line(made_commands* mc, const char* line);
@@ -48,8 +49,9 @@ void carry_out_made_commands(command_loop_state* st, const made_commands& mc, te
 // Framing (framing_commands.cpp)
 // ----------------------------------------------------------------------------
 
-// "fi": moves the structure's projected extent to the middle of the plot and
-// scales it to fill the plot, as "tr x", "tr y" and "sc a" commands.
+// "fi": moves the middle of the structure's extent to the middle of the
+// plot (and to depth 0) and scales it to fill the plot, as "tr x", "tr y",
+// "tr z" and "sc a" commands.
 void fit_view(command_loop_state* st, text_stream* necout_fp);
 // "vi NAME": turns to the named orientation with "ro" commands and fits.
 void turn_to_view(command_loop_state* st, text_stream* necout_fp);

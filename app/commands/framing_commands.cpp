@@ -31,11 +31,14 @@ constexpr double FIT_FILL = 0.9;
 // radians is written as r * 57.3 "degrees", so that the orientation is exact.
 constexpr double COMMAND_DEGREES_PER_RADIAN = 57.3;
 // Significant digits of a turn, so that the orientation comes out exact to
-// far below a pixel (the widest turn, "ro z -180.029876", still fits a line).
+// far below a pixel.
 constexpr int TURN_DIGITS = 9;
 // Turns and shifts smaller than these are left out.
 constexpr double LEAST_TURN = 1e-4;
 constexpr double LEAST_PIXELS = 0.5;
+// A projected extent below this part of the scene's half-side, as the view
+// scales it, is a point (a vertical wire seen from above): rounding, not size.
+constexpr double POINT_EXTENT = 1e-6;
 // How far the view may be from a turn with one scale for all axes.
 constexpr double EVEN_TOLERANCE = 1e-6;
 
@@ -122,6 +125,19 @@ static void turn_angles(const double x[3][3], double* a, double* b, double* c)
     }
 }
 
+// The scene's half-side as the current view scales it: by the longest of
+// the images of the three unit axes.
+static double scaled_scene_reach()
+{
+    if (stk_ptr < 0 || stk_ptr >= MATRIX_STACK_SIZE)
+        return xwe;
+    const matrix4& m = xform_mat_stk[stk_ptr];
+    double longest = 0.0;
+    for (int c = 0; c < 3; c++)
+        longest = std::fmax(longest, std::sqrt(m[0][c] * m[0][c] + m[1][c] * m[1][c] + m[2][c] * m[2][c]));
+    return longest * xwe;
+}
+
 static void add_turn(made_commands* mc, const char* axis, double radians)
 {
     double value = radians * COMMAND_DEGREES_PER_RADIAN;
@@ -140,23 +156,27 @@ bool is_view_name(const char* name)
 
 void fit_view(command_loop_state* st, text_stream* necout_fp)
 {
-    double xmin, xmax, ymin, ymax;
+    double lo[3], hi[3];
     made_commands mc{};
-    if (!projected_extent(&xmin, &xmax, &ymin, &ymax)) {
+    if (!projected_extent(lo, hi)) {
         add_command_line(&mc, "");
         carry_out_made_commands(st, mc, necout_fp);
         return;
     }
-    double cx = (xmin + xmax) / 2;
-    double cy = (ymin + ymax) / 2;
-    double half = std::fmax(xmax - xmin, ymax - ymin) / 2;
-    if (std::fabs(cx) * pixels_per_unit_x() >= LEAST_PIXELS)
-        add_view_command(&mc, "tr", "x", -cx / st->current_scale_x);
-    if (std::fabs(cy) * pixels_per_unit_y() >= LEAST_PIXELS)
-        add_view_command(&mc, "tr", "y", -cy / st->current_scale_y);
+    const double scales[3] = {st->current_scale_x, st->current_scale_y, st->current_scale_z};
+    const char* const axes[3] = {"x", "y", "z"};
+    const double pixels[3] = {pixels_per_unit_x(), pixels_per_unit_y(), pixels_per_unit_x()};
+    // NOTE: the middle is also moved to depth 0, which the picture does not
+    // show: later turns then turn the structure about its own middle.
+    for (int k = 0; k < 3; k++) {
+        double centre = (lo[k] + hi[k]) / 2;
+        if (std::fabs(centre) * pixels[k] >= LEAST_PIXELS)
+            add_view_command(&mc, "tr", axes[k], -centre / scales[k]);
+    }
+    double half = std::fmax(hi[0] - lo[0], hi[1] - lo[1]) / 2;
     // NOTE: a structure that projects onto a single point cannot be scaled
     // to fill the plot; it is only moved to the middle.
-    double factor = half > 0.0 ? FIT_FILL * xwe / half : 1.0;
+    double factor = half > POINT_EXTENT * scaled_scene_reach() ? FIT_FILL * xwe / half : 1.0;
     if (std::fabs(factor - 1.0) * half * pixels_per_unit_x() >= LEAST_PIXELS)
         add_view_command(&mc, "sc", "a", factor);
     carry_out_made_commands(st, mc, necout_fp);

@@ -21,9 +21,9 @@ struct pixel_point {
     double x, y;
 };
 
-// Running extent of projected points.
+// Running extent of points through the view.
 struct extent {
-    double xmin, xmax, ymin, ymax;
+    double lo[3], hi[3];
     bool any;
 };
 
@@ -98,16 +98,13 @@ static void take_point(extent* e, const point4 world)
 {
     point4 v;
     project(world, v);
-    if (!std::isfinite(v[0]) || !std::isfinite(v[1]))
+    if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]))
         return;
-    if (!e->any) {
-        *e = {v[0], v[0], v[1], v[1], true};
-        return;
+    for (int k = 0; k < 3; k++) {
+        e->lo[k] = e->any ? std::min(e->lo[k], v[k]) : v[k];
+        e->hi[k] = e->any ? std::max(e->hi[k], v[k]) : v[k];
     }
-    e->xmin = std::min(e->xmin, v[0]);
-    e->xmax = std::max(e->xmax, v[0]);
-    e->ymin = std::min(e->ymin, v[1]);
-    e->ymax = std::max(e->ymax, v[1]);
+    e->any = true;
 }
 
 static int records_on_screen()
@@ -155,9 +152,9 @@ int pick_record(int x, int y, double max_pixels)
     return best;
 }
 
-bool projected_extent(double* xmin, double* xmax, double* ymin, double* ymax)
+bool projected_extent(double lo[3], double hi[3])
 {
-    extent e{0.0, 0.0, 0.0, 0.0, false};
+    extent e{{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, false};
     bool squares = seg_3d == 1 && patch_squares_on == 1;
     int n = records_on_screen();
     for (int i = 0; i < n; i++) {
@@ -171,11 +168,13 @@ bool projected_extent(double* xmin, double* xmax, double* ymin, double* ymax)
             for (const point4& c : corners)
                 take_point(&e, c);
     }
-    if (!e.any || !std::isfinite(e.xmax - e.xmin) || !std::isfinite(e.ymax - e.ymin))
+    if (!e.any)
         return false;
-    *xmin = e.xmin;
-    *xmax = e.xmax;
-    *ymin = e.ymin;
-    *ymax = e.ymax;
+    for (int k = 0; k < 3; k++) {
+        if (!std::isfinite(e.hi[k] - e.lo[k]) || !std::isfinite(e.hi[k] + e.lo[k]))
+            return false;
+        lo[k] = e.lo[k];
+        hi[k] = e.hi[k];
+    }
     return true;
 }

@@ -77,10 +77,11 @@ double pixels_per_unit_y();
 // The record drawn nearest to the screen pixel, within max_pixels of it
 // (the lowest index among equally near ones); -1 when none is that near.
 int pick_record(int x, int y, double max_pixels);
-// The extent of the projected structure in world units of the plot (ends,
-// patch centres, and the corners of patch squares when they are drawn).
+// The extent of the structure through the current view, in world units of
+// the plot: lo and hi across (x), up (y) and in depth (z), over the ends,
+// patch centres, and the corners of patch squares when they are drawn.
 // False when there is nothing finite to measure.
-bool projected_extent(double* xmin, double* xmax, double* ymin, double* ymax);
+bool projected_extent(double lo[3], double hi[3]);
 
 // ----------------------------------------------------------------------------
 // Inspected record (highlight.cpp)
