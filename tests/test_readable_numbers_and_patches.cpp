@@ -51,6 +51,19 @@ bool all_lit_in(const std::vector<int>& pixels, const std::vector<uint8_t>& pict
     return !pixels.empty();
 }
 
+// The dense row drawn with readable numbers and one of nu or ta on, without
+// the axes; the picture it leaves.
+std::vector<uint8_t> draw_dense_row_readably(int16_t* which_numbers, const char* command)
+{
+    build_dense_row();
+    open_scene(-3.0f, 3.0f);
+    grid_on = 0;
+    *which_numbers = 1;
+    readable_on = 1;
+    redraw(command);
+    return screen_test::snapshot();
+}
+
 class LabelsAndSquares : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,13 +82,7 @@ protected:
 // than all sixty are.
 TEST_F(LabelsAndSquares, ReadableSegmentNumbersDoNotOverlap)
 {
-    build_dense_row();
-    open_scene(-3.0f, 3.0f);
-    grid_on = 0;
-    numbers_on = 1;
-    readable_on = 1;
-    redraw("nu");
-    std::vector<uint8_t> picture = screen_test::snapshot();
+    std::vector<uint8_t> picture = draw_dense_row_readably(&numbers_on, "nu");
     int white = count_in_plot(8);
     size_t written = 0, sum = 0;
     for (int i = 0; i < num_segs; i++) {
@@ -100,13 +107,7 @@ TEST_F(LabelsAndSquares, ReadableSegmentNumbersDoNotOverlap)
 // (the 11th of 20), and nowhere else.
 TEST_F(LabelsAndSquares, EachTagNumberIsWrittenOnceAtTheMiddleOfItsTag)
 {
-    build_dense_row();
-    open_scene(-3.0f, 3.0f);
-    grid_on = 0;
-    tags_on = 1;
-    readable_on = 1;
-    redraw("ta");
-    std::vector<uint8_t> picture = screen_test::snapshot();
+    std::vector<uint8_t> picture = draw_dense_row_readably(&tags_on, "ta");
     int white = count_in_plot(8);
     size_t sum = 0;
     for (int tag = 1; tag <= 3; tag++) {

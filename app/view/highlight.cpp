@@ -58,12 +58,8 @@ void draw_inspected_record()
     int i = INSPECT.record;
     if (i < 0 || i >= num_segs || i >= MAX_SEGS)
         return;
-    const segment_list& s = seg_list[i];
-    const point4 end1 = {s.x1, s.y1, s.z1, 1.0};
-    const point4 end2 = {s.x2, s.y2, s.z2, 1.0};
     point4 p1, p2;
-    xform_point(end1, p1);
-    xform_point(end2, p2);
+    project_record_ends(i, p1, p2);
     gfx::_setcolor(HIGHLIGHT_LINE_COLOR);
     draw_thick_line(p1, p2);
     double xc = p1[0] + (p2[0] - p1[0]) / 2;

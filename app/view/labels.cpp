@@ -82,12 +82,8 @@ static void write_if_free(double x, double y, const char* text)
 // The number written at the projected middle of record i.
 static void write_at_middle(int i, int16_t value)
 {
-    const segment_list& s = seg_list[i];
-    const point4 end1 = {s.x1, s.y1, s.z1, 1.0};
-    const point4 end2 = {s.x2, s.y2, s.z2, 1.0};
     point4 p1, p2;
-    xform_point(end1, p1);
-    xform_point(end2, p2);
+    project_record_ends(i, p1, p2);
     char text[LABEL_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%d", value);
     write_if_free(p1[0] + (p2[0] - p1[0]) / 2, p1[1] + (p2[1] - p1[1]) / 2, text);

@@ -82,15 +82,11 @@ static double distance_to_square(pixel_point p, const point4 corners[4])
 // Distance in pixels from p to record i as it is drawn.
 static double distance_to_record(pixel_point p, int i, bool squares)
 {
-    const segment_list& s = seg_list[i];
     point4 corners[4];
     if (squares && patch_corners(i, corners))
         return distance_to_square(p, corners);
-    const point4 end1 = {s.x1, s.y1, s.z1, 1.0};
-    const point4 end2 = {s.x2, s.y2, s.z2, 1.0};
     point4 v1, v2;
-    project(end1, v1);
-    project(end2, v2);
+    project_record_ends(i, v1, v2);
     return distance_to_segment(p, to_pixels(v1), to_pixels(v2));
 }
 
@@ -115,6 +111,15 @@ static int records_on_screen()
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
+
+void project_record_ends(int i, point4 p1, point4 p2)
+{
+    const segment_list& s = seg_list[i];
+    const point4 end1 = {s.x1, s.y1, s.z1, 1.0};
+    const point4 end2 = {s.x2, s.y2, s.z2, 1.0};
+    xform_point(end1, p1);
+    xform_point(end2, p2);
+}
 
 bool pixel_in_plot(int x, int y)
 {

@@ -69,6 +69,9 @@ bool drawing_preview();
 // Records on the screen (picking.cpp)
 // ----------------------------------------------------------------------------
 
+// The two end points of record i through the current view (a patch's are
+// both its centre).
+void project_record_ends(int i, point4 p1, point4 p2);
 // True when the screen pixel lies in the plot (inside its frame lines).
 bool pixel_in_plot(int x, int y);
 // Screen pixels per world unit across and up the plot.
