@@ -60,7 +60,8 @@ pointer_event last_pointer_event();
 enum input_waiting {
     INPUT_NONE,     // nothing came in that time
     INPUT_POINTER,  // a pointer event, copied to *ev and left for getch_pointer
-    INPUT_OTHER,    // a key, a script action, or the end of the input
+    INPUT_OTHER,    // a key, a script action, or the end of the input (input_ended()
+                    // is then true)
 };
 input_waiting peek_input(pointer_event* ev, int wait_ms);
 // True once no more keys will come; the command loop then ends as on "qu".

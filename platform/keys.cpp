@@ -266,8 +266,10 @@ input_waiting peek_input(pointer_event* ev, int wait_ms)
     auto deadline = clock::now() + std::chrono::milliseconds(wait_ms > 0 ? wait_ms : 0);
     input_item input{};
     while (!peek_input_now(&input)) {
-        if (CONSOLE.ended || sources_exhausted())
+        if (CONSOLE.ended || sources_exhausted()) {
+            CONSOLE.ended = true;
             return INPUT_OTHER;
+        }
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0)
             return INPUT_NONE;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "pointer_test_support.h"
 
 using namespace cmdtest;
@@ -173,4 +174,20 @@ TEST(PointerSession, LiveFramesWriteNothingToTheReport)
          at = r.s.report.find("UNCONNECTED SEGMENTS TEST\n", at + 1))
         sections++;
     EXPECT_EQ(sections, 3u) << "jc, ro y and ro x";
+}
+
+// A run that ends during a drag (the window closed before the button was
+// released) ends as "qu" would: the drag is not kept and the picture is
+// that of the view before it.
+TEST(PointerSession, ADragCutShortByTheEndOfTheRunIsNotKept)
+{
+    scene_loop loop(yagi());
+    std::vector<uint8_t> before(screen::pixels(), screen::pixels() + 640 * 480);
+    reset_console();
+    queue_pointer_event(pointer_event{POINTER_PRESS, BUTTON_LEFT, 400, 240, 0});
+    queue_pointer_event(pointer_event{POINTER_MOVE, BUTTON_NONE, 460, 200, 0});
+    cmd3d(nullptr);
+    EXPECT_TRUE(input_ended());
+    EXPECT_EQ(cmnd_list_top, -1);
+    EXPECT_EQ(std::vector<uint8_t>(screen::pixels(), screen::pixels() + 640 * 480), before);
 }

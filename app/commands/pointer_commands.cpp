@@ -171,6 +171,13 @@ void follow_pointer(command_loop_state* st, cmd_line_edit* ed, text_stream* neco
         return;
     drag d{ev.button, ev.x, ev.y, ev.x, ev.y, false};
     follow_drag(&d);
+    // NOTE: a run that ends during a drag (the window closed) ends as "qu"
+    // would: the drag is not kept, and the picture goes back to the view.
+    if (input_ended()) {
+        if (d.previewed)
+            draw_view_preview(nullptr, 0);
+        return;
+    }
     if (is_click(d)) {
         int record = pick_record(d.x0, d.y0, PICK_PIXELS);
         if (record >= 0) {

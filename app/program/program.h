@@ -29,7 +29,7 @@ struct program_options {
     bool headless;
     bool check;
     int scale;                  // 0: choose from the desktop size
-    const char* view;           // null: the view as specified at start
+    const char* view;           // null: the first view looks down z as always
     const char* script_path;    // null: none
     const char* screenshot_path;
     const char* textdump_path;
