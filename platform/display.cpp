@@ -78,3 +78,8 @@ void wait_display_event(int ms)
     else
         HEADLESS_BACKEND.wait(ms);
 }
+
+int largest_window_scale(int* usable_w, int* usable_h)
+{
+    return backend().largest_scale(usable_w, usable_h);
+}

@@ -21,3 +21,7 @@ void present_display();
 bool pump_display_events();
 // Blocks for up to ms milliseconds waiting for a display event.
 void wait_display_event(int ms);
+// The largest whole scale at which the window fits the usable desktop (room
+// left for a title bar), with the desktop's usable size in pixels; 0 when it
+// cannot be told (headless, or no display to ask).
+int largest_window_scale(int* usable_w, int* usable_h);

@@ -12,6 +12,9 @@ struct display_backend {
     bool (*pump)();
     // Blocks for up to ms milliseconds or until an event arrives.
     void (*wait)(int ms);
+    // The largest whole scale that fits the usable desktop, and its size;
+    // 0 when it cannot be told.
+    int (*largest_scale)(int* usable_w, int* usable_h);
 };
 
 extern const display_backend SDL_WINDOW_BACKEND;

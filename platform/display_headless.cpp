@@ -32,9 +32,15 @@ static void wait_headless(int ms)
     }
 }
 
+// Without a window there is no desktop to fit.
+static int largest_scale_headless(int*, int*)
+{
+    return 0;
+}
+
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
 
 const display_backend HEADLESS_BACKEND = {open_headless, close_headless, present_headless,
-                                          pump_headless, wait_headless};
+                                          pump_headless, wait_headless,  largest_scale_headless};

@@ -1,7 +1,9 @@
 // The SDL window: shows the 640 x 480 screen scaled by a whole factor with
-// crisp pixels and turns the keys typed into console key codes.
+// crisp pixels and turns the keys typed into console key codes and the mouse
+// into pointer events in screen pixels.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@ static struct {
     SDL_Texture* texture;
     bool closed;
     bool need_redraw;
+    uint32_t buttons_down;  // SDL button masks of the buttons pressed in the window
     uint64_t shown_generation;
     uint32_t argb[gfx::SCREEN_WIDTH * gfx::SCREEN_HEIGHT];
 } WINDOW;
@@ -33,16 +36,23 @@ static struct {
 // Helpers
 // ----------------------------------------------------------------------------
 
+// The largest whole factor at which the screen fits a usable desktop area
+// (room left for the title bar and panels), at least 1.
+static int scale_fitting(const SDL_Rect& usable)
+{
+    int sx = usable.w / gfx::SCREEN_WIDTH;
+    int sy = (usable.h - DECORATION_ALLOWANCE) / gfx::SCREEN_HEIGHT;
+    int s = sx < sy ? sx : sy;
+    return s < 1 ? 1 : s > MAX_SCALE ? MAX_SCALE : s;
+}
+
 // The largest whole factor at which the screen fits the desktop.
 static int fitting_scale()
 {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         return 1;
-    int sx = usable.w / gfx::SCREEN_WIDTH;
-    int sy = (usable.h - DECORATION_ALLOWANCE) / gfx::SCREEN_HEIGHT;
-    int s = sx < sy ? sx : sy;
-    return s < 1 ? 1 : s > MAX_SCALE ? MAX_SCALE : s;
+    return scale_fitting(usable);
 }
 
 // Writes SDL's last error as one line after a prefix.
@@ -92,6 +102,7 @@ static bool open_window_backend(int scale, const char* title, char* err, int err
 {
     WINDOW.closed = false;
     WINDOW.need_redraw = true;
+    WINDOW.buttons_down = 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     choose_video_drivers();
@@ -136,6 +147,31 @@ static bool open_window_backend(int scale, const char* title, char* err, int err
     return true;
 }
 
+// The largest scale that fits the usable desktop and that desktop's size;
+// 0 when no display can be opened to ask.
+static int largest_scale_backend(int* usable_w, int* usable_h)
+{
+    bool opened_here = WINDOW.window == nullptr;
+    if (opened_here) {
+        choose_video_drivers();
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            SDL_Quit();
+            return 0;
+        }
+    }
+    SDL_Rect usable;
+    int s = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? scale_fitting(usable) : 0;
+    if (s > 0) {
+        *usable_w = usable.w;
+        *usable_h = usable.h;
+    }
+    if (opened_here) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+    return s;
+}
+
 // Converts the colour indices to the palette's colours and shows them.
 static void present_window()
 {
@@ -162,6 +198,61 @@ static void present_window()
     WINDOW.need_redraw = false;
 }
 
+static int16_t clamp_coordinate(long v)
+{
+    return static_cast<int16_t>(v < -32767 ? -32767 : v > 32767 ? 32767 : v);
+}
+
+// Where the pointer is now, in screen pixels (the wheel's events do not say).
+static void pointer_position(int16_t* x, int16_t* y)
+{
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    float lx = 0.0f, ly = 0.0f;
+    SDL_RenderWindowToLogical(WINDOW.renderer, wx, wy, &lx, &ly);
+    *x = clamp_coordinate(static_cast<long>(std::floor(lx)));
+    *y = clamp_coordinate(static_cast<long>(std::floor(ly)));
+}
+
+// NOTE: SDL gives the coordinates of button and motion events in screen
+// pixels already, since the renderer has a logical size.
+static void queue_mouse_event(const SDL_Event& e)
+{
+    pointer_event ev{};
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        ev.button = static_cast<pointer_button>(translate_mouse_button(e.button.button));
+        if (ev.button == BUTTON_NONE)
+            return;
+        ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? POINTER_PRESS : POINTER_RELEASE;
+        ev.x = clamp_coordinate(e.button.x);
+        ev.y = clamp_coordinate(e.button.y);
+        if (ev.kind == POINTER_PRESS)
+            WINDOW.buttons_down |= SDL_BUTTON(e.button.button);
+        else
+            WINDOW.buttons_down &= ~SDL_BUTTON(e.button.button);
+        break;
+    case SDL_MOUSEMOTION:
+        if (WINDOW.buttons_down == 0)
+            return;
+        ev.kind = POINTER_MOVE;
+        ev.x = clamp_coordinate(e.motion.x);
+        ev.y = clamp_coordinate(e.motion.y);
+        break;
+    case SDL_MOUSEWHEEL:
+        ev.kind = POINTER_WHEEL;
+        ev.notches = clamp_coordinate(translate_wheel(e.wheel.y, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED));
+        if (ev.notches == 0)
+            return;
+        pointer_position(&ev.x, &ev.y);
+        break;
+    default:
+        return;
+    }
+    queue_pointer_event(ev);
+}
+
 static void handle_event(const SDL_Event& e)
 {
     int codes[2];
@@ -181,6 +272,12 @@ static void handle_event(const SDL_Event& e)
                           (e.key.keysym.mod & KMOD_NUM) != 0, codes);
         for (int k = 0; k < n; k++)
             queue_key(codes[k]);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+        queue_mouse_event(e);
         break;
     case SDL_TEXTINPUT:
         for (size_t k = 0; k < sizeof e.text.text && e.text.text[k]; k++) {
@@ -217,4 +314,4 @@ static void wait_window(int ms)
 // ----------------------------------------------------------------------------
 
 const display_backend SDL_WINDOW_BACKEND = {open_window_backend, close_window_backend, present_window,
-                                            pump_window, wait_window};
+                                            pump_window,         wait_window,          largest_scale_backend};

@@ -1,5 +1,6 @@
 // Keyboard and clock as the DOS run-time gave them. Keys come from a key
-// script first, then standard input (when asked), then the display's keyboard.
+// script first, then standard input (when asked), then the display's keyboard;
+// pointer events travel with them, in order.
 #include "console.h"
 
 #include <poll.h>
@@ -22,6 +23,16 @@ namespace {
 constexpr int KEY_BUFFER_SIZE = 256;   // keys typed ahead; more are dropped
 constexpr int WAIT_SLICE_MS = 50;      // longest sleep before looking again
 
+// One entry of the buffer: a key code, or KEY_POINTER with its event.
+struct input_item {
+    int code;
+    pointer_event ev;
+};
+
+// Where the pointer is before any pointer event: the middle of the screen.
+constexpr int16_t POINTER_START_X = 320;
+constexpr int16_t POINTER_START_Y = 240;
+
 }  // namespace
 
 // ----------------------------------------------------------------------------
@@ -29,41 +40,68 @@ constexpr int WAIT_SLICE_MS = 50;      // longest sleep before looking again
 // ----------------------------------------------------------------------------
 
 static struct console_state {
-    int keys[KEY_BUFFER_SIZE];  // keys from standard input and the display
+    input_item keys[KEY_BUFFER_SIZE];  // keys and pointer events from standard input and the display
     int key_head;
     int num_keys;
     bool stdin_keys;
     bool stdin_eof;
     std::string stdin_text;  // read but not yet turned into keys
     bool ended;
-} CONSOLE;
+    pointer_event last_pointer;  // the event of the last KEY_POINTER delivered
+    int16_t pointer_x, pointer_y;  // where the pointer was last
+} CONSOLE = {{}, 0, 0, false, false, {}, false, {}, POINTER_START_X, POINTER_START_Y};
 
 // ----------------------------------------------------------------------------
 // Helpers
 // ----------------------------------------------------------------------------
 
-static bool take_buffered_key(int* code)
+static bool take_buffered_item(input_item* item)
 {
     if (CONSOLE.num_keys == 0)
         return false;
-    *code = CONSOLE.keys[CONSOLE.key_head];
+    *item = CONSOLE.keys[CONSOLE.key_head];
     CONSOLE.key_head = (CONSOLE.key_head + 1) % KEY_BUFFER_SIZE;
     CONSOLE.num_keys--;
     return true;
 }
 
-// Takes the next key of the script, carrying out the actions before it.
-static bool take_script_key(int* code)
+// Takes the next key or pointer event of the script, carrying out the
+// actions before it.
+static bool take_script_input(input_item* input)
 {
     int item = 0;
-    while (take_script_item(&item)) {
+    pointer_event ev{};
+    while (take_script_item(&item, &ev)) {
         if (item >= 0) {
-            *code = item;
+            *input = input_item{item, ev};
             return true;
         }
         run_script_action(item);
     }
     return false;
+}
+
+// Puts a position on an event that happens where the pointer was last, and
+// remembers where the pointer is now.
+static pointer_event placed_event(pointer_event ev)
+{
+    if (ev.x == POINTER_AT_LAST && ev.y == POINTER_AT_LAST) {
+        ev.x = CONSOLE.pointer_x;
+        ev.y = CONSOLE.pointer_y;
+    }
+    return ev;
+}
+
+// Hands an input item to the reader: a key code, or KEY_POINTER with the
+// event kept for last_pointer_event.
+static int deliver(const input_item& input)
+{
+    if (input.code == KEY_POINTER) {
+        CONSOLE.last_pointer = placed_event(input.ev);
+        CONSOLE.pointer_x = CONSOLE.last_pointer.x;
+        CONSOLE.pointer_y = CONSOLE.last_pointer.y;
+    }
+    return input.code;
 }
 
 // Turns the standard input text read so far into keys.
@@ -73,20 +111,22 @@ static void parse_stdin_text()
     size_t pos = 0;
     while (pos < t.size()) {
         size_t used = 0;
-        int codes[2];
-        int n = 0;
-        item_status st = next_key_item(t.data() + pos, t.size() - pos, CONSOLE.stdin_eof, &used, codes, &n);
+        key_item item;
+        item_status st = next_key_item(t.data() + pos, t.size() - pos, CONSOLE.stdin_eof, &used, &item);
         if (st == ITEM_NEED_MORE)
             break;
         if (st != ITEM_DONE) {
             // Not a name after all: the brace is a key like any other.
-            codes[0] = '{';
-            n = 1;
+            item.codes[0] = '{';
+            item.num_codes = 1;
+            item.num_events = 0;
             used = 1;
         }
-        for (int k = 0; k < n; k++)
-            if (codes[k] >= 0)
-                queue_key(codes[k]);
+        for (int k = 0; k < item.num_codes; k++)
+            if (item.codes[k] >= 0)
+                queue_key(item.codes[k]);
+        for (int k = 0; k < item.num_events; k++)
+            queue_pointer_event(item.events[k]);
         pos += used;
     }
     t.erase(0, pos);
@@ -146,21 +186,48 @@ static void wait_for_input(int ms)
     }
 }
 
-// A key if one is at hand now, from the script, the buffer or the sources.
-static bool take_key_now(int* code)
+// An input item if one is at hand now, from the script, the buffer or the
+// sources.
+static bool take_input_now(input_item* input)
 {
-    if (take_script_key(code) || take_buffered_key(code))
+    if (take_script_input(input) || take_buffered_item(input))
         return true;
     read_stdin(0);
     pump_display();
-    return !CONSOLE.ended && take_buffered_key(code);
+    return !CONSOLE.ended && take_buffered_item(input);
+}
+
+// The next item of the buffer without taking it.
+static bool peek_buffered_item(input_item* input)
+{
+    if (CONSOLE.num_keys == 0)
+        return false;
+    *input = CONSOLE.keys[CONSOLE.key_head];
+    return true;
+}
+
+// The next input item without taking it (a script action counts as an item
+// that is no pointer event); false when nothing is at hand now.
+static bool peek_input_now(input_item* input)
+{
+    int item = 0;
+    pointer_event ev{};
+    if (peek_script_item(&item, &ev)) {
+        *input = input_item{item, ev};
+        return true;
+    }
+    if (peek_buffered_item(input))
+        return true;
+    read_stdin(0);
+    pump_display();
+    return !CONSOLE.ended && peek_buffered_item(input);
 }
 
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
 
-int getch()
+int getch_pointer()
 {
     // Keep a window shown and its close button heard while a script types.
     present_display();
@@ -168,9 +235,9 @@ int getch()
     for (;;) {
         if (CONSOLE.ended)
             return KEY_ESCAPE;
-        int code = 0;
-        if (take_key_now(&code))
-            return code;
+        input_item input{};
+        if (take_input_now(&input))
+            return deliver(input);
         if (CONSOLE.ended || sources_exhausted()) {
             CONSOLE.ended = true;
             return KEY_ESCAPE;
@@ -179,8 +246,47 @@ int getch()
     }
 }
 
+int getch()
+{
+    for (;;) {
+        int code = getch_pointer();
+        if (code != KEY_POINTER)
+            return code;
+    }
+}
+
+pointer_event last_pointer_event()
+{
+    return CONSOLE.last_pointer;
+}
+
+input_waiting peek_input(pointer_event* ev, int wait_ms)
+{
+    using clock = std::chrono::steady_clock;
+    auto deadline = clock::now() + std::chrono::milliseconds(wait_ms > 0 ? wait_ms : 0);
+    input_item input{};
+    while (!peek_input_now(&input)) {
+        if (CONSOLE.ended || sources_exhausted()) {
+            CONSOLE.ended = true;
+            return INPUT_OTHER;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0)
+            return INPUT_NONE;
+        wait_for_input(static_cast<int>(left < WAIT_SLICE_MS ? left : WAIT_SLICE_MS));
+    }
+    if (input.code != KEY_POINTER)
+        return INPUT_OTHER;
+    *ev = placed_event(input.ev);
+    return INPUT_POINTER;
+}
+
 bool kbhit()
 {
+    input_item input{};
+    // Pointer events are no keys: drop those that come first.
+    while (peek_input_now(&input) && input.code == KEY_POINTER)
+        take_input_now(&input);
     if (CONSOLE.ended || script_has_key() || CONSOLE.num_keys > 0)
         return true;
     read_stdin(0);
@@ -227,7 +333,22 @@ void queue_key(int code)
 {
     if (CONSOLE.num_keys >= KEY_BUFFER_SIZE || code < 0 || code > 255)
         return;
-    CONSOLE.keys[(CONSOLE.key_head + CONSOLE.num_keys) % KEY_BUFFER_SIZE] = code;
+    CONSOLE.keys[(CONSOLE.key_head + CONSOLE.num_keys) % KEY_BUFFER_SIZE] = input_item{code, {}};
+    CONSOLE.num_keys++;
+}
+
+void queue_pointer_event(const pointer_event& ev)
+{
+    if (CONSOLE.num_keys > 0 && ev.kind == POINTER_MOVE) {
+        input_item& newest = CONSOLE.keys[(CONSOLE.key_head + CONSOLE.num_keys - 1) % KEY_BUFFER_SIZE];
+        if (newest.code == KEY_POINTER && newest.ev.kind == POINTER_MOVE) {
+            newest.ev = ev;
+            return;
+        }
+    }
+    if (CONSOLE.num_keys >= KEY_BUFFER_SIZE)
+        return;
+    CONSOLE.keys[(CONSOLE.key_head + CONSOLE.num_keys) % KEY_BUFFER_SIZE] = input_item{KEY_POINTER, ev};
     CONSOLE.num_keys++;
 }
 
@@ -241,4 +362,7 @@ void reset_console()
     CONSOLE.stdin_eof = false;
     CONSOLE.stdin_text.clear();
     CONSOLE.ended = false;
+    CONSOLE.last_pointer = pointer_event{};
+    CONSOLE.pointer_x = POINTER_START_X;
+    CONSOLE.pointer_y = POINTER_START_Y;
 }

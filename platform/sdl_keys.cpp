@@ -1,8 +1,9 @@
 // The window's keys as console key codes: one table indexed by SDL scan code,
-// looked up with a bounds check.
+// looked up with a bounds check; its mouse buttons as pointer buttons.
 #include "sdl_keys.h"
 
 #include <SDL_keycode.h>
+#include <SDL_mouse.h>
 #include <SDL_scancode.h>
 
 #include <array>
@@ -112,4 +113,23 @@ int translate_key(int scancode, int keycode, bool ctrl, bool numlock, int codes[
 int translate_text_char(unsigned char c)
 {
     return c >= 32 && c < 127 ? c : -1;
+}
+
+int translate_mouse_button(int sdl_button)
+{
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+        return BUTTON_LEFT;
+    case SDL_BUTTON_MIDDLE:
+        return BUTTON_MIDDLE;
+    case SDL_BUTTON_RIGHT:
+        return BUTTON_RIGHT;
+    default:
+        return BUTTON_NONE;
+    }
+}
+
+int translate_wheel(int y, bool flipped)
+{
+    return flipped ? -y : y;
 }

@@ -1,4 +1,5 @@
-// Inside the platform layer only: the window's keys as console key codes.
+// Inside the platform layer only: the window's keys as console key codes and
+// its mouse buttons as pointer buttons.
 // Scan codes and key codes are SDL's, passed as plain numbers so that no SDL
 // header is needed to use the translation.
 #pragma once
@@ -12,3 +13,9 @@ int translate_key(int scancode, int keycode, bool ctrl, bool numlock, int codes[
 // The code of a typed character (text input), or -1 when the console has
 // none for it: only printable ASCII is delivered.
 int translate_text_char(unsigned char c);
+// The pointer button of an SDL mouse button (1 left, 2 middle, 3 right);
+// BUTTON_NONE for the others (side buttons).
+int translate_mouse_button(int sdl_button);
+// Wheel notches of an SDL wheel event, positive away from the user whatever
+// the system's scrolling direction.
+int translate_wheel(int y, bool flipped);

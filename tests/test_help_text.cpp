@@ -57,17 +57,19 @@ TEST(HelpText, EveryCommandColourAndHelpKey)
     std::vector<std::string> lines = listing_test::split_lines(text);
     // Commands that take fields: their line names the fields, and an example
     // shows them in use.
-    for (const char* command : {"sc", "tr", "ro", "sh", "ep", "cu"}) {
+    for (const char* command : {"sc", "tr", "ro", "sh", "ep", "cu", "vi", "in"}) {
         std::string name = command;
         EXPECT_TRUE(has_line_starting(lines, "  " + name + " ")) << name;
         EXPECT_NE(text.find("example: " + name + " "), std::string::npos) << name;
     }
     for (const char* command : {"un", "re", "rf", "cl", "wt", "qu", "gr", "ma", "nu", "ta", "3d", "lf", "he", "rr",
-                                "sr", "sl", "sa", "jc", "jl", "jr", "js", "ja"})
+                                "sr", "sl", "sa", "jc", "jl", "jr", "js", "ja", "fi", "in", "rn", "ps"})
         EXPECT_TRUE(has_line_starting(lines, "  " + std::string(command) + "  ")) << command;
     for (const char* colour : {"red", "brownish red", "yellow", "green", "blue", "violet", "dark cyan", "rose",
                                "coral", "light yellow", "bright green", "sky blue", "purple", "teal", "white"})
         EXPECT_NE(text.find(colour), std::string::npos) << colour;
     for (const char* key : {"Page Down", "Page Up", "Escape"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
+    for (const char* gesture : {"left drag", "right drag", "wheel", "left click"})
+        EXPECT_TRUE(has_line_starting(lines, "  " + std::string(gesture) + " ")) << gesture;
 }

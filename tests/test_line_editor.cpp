@@ -1,6 +1,7 @@
 // The command line editor: what a key sequence leaves in the line, what it
 // leaves in the command window, the 19-character limit, Backspace across a
-// wrapped row, extended keys, and the end of the input.
+// wrapped row, extended keys, and the end of the input; a line that a
+// pointer gesture interrupts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,15 @@ protected:
     void SetUp() override { begin_command_screen(); }
 
     bool edit() { return edit_cmd_line(line, 20, 5); }
+
+    // A line begun with the keys to come, for continue_cmd_line.
+    cmd_line_edit begin_with_keys(const std::string& keys)
+    {
+        set_keys(keys);
+        cmd_line_edit ed;
+        begin_cmd_line(&ed, line, 20, 5);
+        return ed;
+    }
 };
 
 const std::string NINETEEN = "abcdefghijklmnopqrs";
@@ -120,4 +130,40 @@ TEST_F(LineEditor, GetCmdLineCutsToTheBufferSize)
     set_keys("abcdefg\n");
     get_cmd_line(small, 5, 5);
     EXPECT_EQ(std::string(small), "abcd");
+}
+
+// A gesture that comes while a line is half typed: the line goes on, its
+// text shown again below what the gesture wrote, and Backspace still works.
+TEST_F(LineEditor, AnInterruptedLineGoesOnWhereItWas)
+{
+    cmd_line_edit ed = begin_with_keys("sc a{Click 300 200} 2{Bksp}3\n");
+    ASSERT_EQ(continue_cmd_line(&ed), LINE_POINTER);
+    EXPECT_EQ(last_pointer_event().kind, POINTER_PRESS);
+    EXPECT_EQ(std::string(line), "sc a");
+    EXPECT_EQ(window_row(1), "sc a_");
+    // Nothing to write for this event: the line simply goes on.
+    ASSERT_EQ(continue_cmd_line(&ed), LINE_POINTER);
+    EXPECT_EQ(last_pointer_event().kind, POINTER_RELEASE);
+    interrupt_cmd_line(&ed);
+    gfx::_outtext("in 7\n");
+    resume_cmd_line(&ed);
+    EXPECT_EQ(window_row(1), "sc a");
+    EXPECT_EQ(window_row(2), "in 7");
+    EXPECT_EQ(window_row(3), "sc a_");
+    ASSERT_EQ(continue_cmd_line(&ed), LINE_ENTERED);
+    EXPECT_EQ(std::string(line), "sc a 3");
+    EXPECT_EQ(window_row(3), "sc a 3");
+    EXPECT_EQ(window_row(4), "");
+}
+
+// A full line waits for the key that ends it; a gesture is not that key.
+TEST_F(LineEditor, AGestureDoesNotEndAFullLine)
+{
+    cmd_line_edit ed = begin_with_keys(NINETEEN + "{Wheel 1}Zq\n");
+    ASSERT_EQ(continue_cmd_line(&ed), LINE_POINTER);
+    ASSERT_EQ(continue_cmd_line(&ed), LINE_ENTERED);
+    EXPECT_EQ(std::string(line), "abcdefghijklmnopqrs");
+    set_keys("ab{Wheel 1}c\n");
+    EXPECT_TRUE(edit_cmd_line(line, 20, 5)) << "the plain editor passes over gestures";
+    EXPECT_EQ(std::string(line), "abc");
 }

@@ -47,6 +47,19 @@ TEST(Options, NamesAndValuesInAnyOrder)
     EXPECT_STREQ(p.opt.files[1], "r.err");
 }
 
+TEST(Options, ViewNamesAnOrientation)
+{
+    for (const char* name : {"iso", "top", "front", "side"}) {
+        parsed p;
+        parse_into(p, {"--vi", name, "x.out"});
+        ASSERT_TRUE(p.ok) << p.err;
+        EXPECT_STREQ(p.opt.view, name);
+    }
+    parsed none;
+    parse_into(none, {"x.out"});
+    EXPECT_EQ(none.opt.view, nullptr) << "without it the run starts as it always did";
+}
+
 // The GNU way: any unambiguous abbreviation, "--name=value" and "--name
 // value", options after the names, and the parser can run again.
 TEST(Options, AbbreviationsAndRepeatedParsing)
@@ -92,6 +105,9 @@ TEST(Options, Refusals)
         {{"-x", "a"}, "unknown option '-x'"},
         {{"a", "--scale", "99999999999999999999"}, "--scale needs a whole number"},
         {{"a", "--keep-listing"}, "option --keep-listing needs a value"},
+        {{"a", "--view", "Iso"}, "--view needs iso, top, front or side, not 'Iso'"},
+        {{"a", "--view="}, "--view needs iso, top, front or side, not ''"},
+        {{"--v", "a"}, "option '--v' is ambiguous (--version, --view)"},
     };
     for (const auto& c : cases) {
         parsed p;

@@ -1,5 +1,7 @@
 // The command loop: reads two-letter commands in the command window, stores
 // the view commands in the history and hands each command to its carrier.
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "3d_g_lib.h"
@@ -29,11 +31,19 @@ struct toggle_command {
 
 static const toggle_command TOGGLE_COMMANDS[] = {
     {"gr", &grid_on}, {"ma", &markers_on}, {"ta", &tags_on},
-    {"nu", &numbers_on}, {"3d", &seg_3d},
+    {"nu", &numbers_on}, {"3d", &seg_3d}, {"rn", &readable_on},
+    {"ps", &patch_squares_on},
 };
+
+// The orientation the loop turns to first (--view), empty for none.
+static char START_VIEW[CMD_FIELD_SIZE];
 
 // Colour of the command line and of the loop's messages.
 constexpr int16_t COMMAND_TEXT_COLOR = 5;
+// Width of the command window, and the fewest significant digits of a
+// value in a command line the program makes.
+constexpr int COMMAND_WINDOW_COLS = 15;
+constexpr int MIN_MADE_DIGITS = 6;
 // Seconds "wt" waits.
 constexpr int16_t WAIT_COMMAND_SECONDS = 5;
 
@@ -93,10 +103,40 @@ static int16_t dispatch_command(command_loop_state* st, text_stream* necout_fp, 
         list_frequencies();
     } else if (is_command(st, "rf")) {
         list_view_commands();
+    } else if (is_command(st, "fi")) {
+        fit_view(st, necout_fp);
+    } else if (is_command(st, "vi")) {
+        turn_to_view(st, necout_fp);
+    } else if (is_command(st, "in")) {
+        inspect(st);
     } else if (is_command(st, "qu")) {
         return 0;
     }
     return 1;
+}
+
+// Reads one command line; pointer gestures that come meanwhile are followed
+// and carried out. False when the input ended.
+static bool read_command_line(command_loop_state* st, text_stream* necout_fp)
+{
+    cmd_line_edit ed;
+    begin_cmd_line(&ed, st->command_line, CMD_LINE_SIZE, COMMAND_TEXT_COLOR);
+    cmd_line_end end;
+    while ((end = continue_cmd_line(&ed)) == LINE_POINTER)
+        follow_pointer(st, &ed, necout_fp);
+    return end == LINE_ENTERED;
+}
+
+// The orientation of --view, carried out as if "vi NAME" had been typed.
+static void turn_to_start_view(command_loop_state* st, text_stream* necout_fp)
+{
+    if (START_VIEW[0] == '\0')
+        return;
+    made_commands mc{};
+    char line[CMD_LINE_SIZE];
+    std::snprintf(line, sizeof line, "vi %s", START_VIEW);
+    add_command_line(&mc, line);
+    carry_out_made_commands(st, mc, necout_fp);
 }
 
 // ----------------------------------------------------------------------------
@@ -159,11 +199,55 @@ void cmd3d(text_stream* necout_fp)
 {
     command_loop_state st;
     start_command_loop(&st);
+    turn_to_start_view(&st, necout_fp);
     for (;;) {
-        if (!edit_cmd_line(st.command_line, CMD_LINE_SIZE, COMMAND_TEXT_COLOR))
+        if (!read_command_line(&st, necout_fp))
             return;
         if (carry_out_command(&st, necout_fp) == 0)
             return;
+    }
+}
+
+void set_start_view(const char* name)
+{
+    std::snprintf(START_VIEW, sizeof START_VIEW, "%s", name && is_view_name(name) ? name : "");
+}
+
+void add_view_command(made_commands* mc, const char* command, const char* axis, double value, int digits)
+{
+    if (mc->num_lines >= MAX_MADE_COMMANDS)
+        return;
+    char* line = mc->lines[mc->num_lines++];
+    line[0] = '\0';
+    if (!std::isfinite(value))
+        return;
+    // NOTE: as many of the digits asked for as keep the line on one row of
+    // the command window, but never fewer than six.
+    for (int d = digits; d >= MIN_MADE_DIGITS; d--) {
+        int n = std::snprintf(line, CMD_LINE_SIZE, "%s %s %.*g", command, axis, d, value);
+        if (n <= COMMAND_WINDOW_COLS || d == MIN_MADE_DIGITS)
+            break;
+    }
+}
+
+void add_command_line(made_commands* mc, const char* line)
+{
+    if (mc->num_lines < MAX_MADE_COMMANDS)
+        std::snprintf(mc->lines[mc->num_lines++], CMD_LINE_SIZE, "%s", line);
+}
+
+void carry_out_made_commands(command_loop_state* st, const made_commands& mc, text_stream* necout_fp)
+{
+    for (int k = 0; k < mc.num_lines && k < MAX_MADE_COMMANDS; k++) {
+        gfx::_settextcolor(COMMAND_TEXT_COLOR);
+        if (mc.lines[k][0] == '\0') {
+            gfx::_outtext("out of range.\n");
+            continue;
+        }
+        gfx::_outtext(mc.lines[k]);
+        gfx::_outtext("\n");
+        std::snprintf(st->command_line, CMD_LINE_SIZE, "%s", mc.lines[k]);
+        carry_out_command(st, necout_fp);
     }
 }
 

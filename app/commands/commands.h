@@ -19,6 +19,10 @@ extern int16_t tags_on;
 extern int16_t numbers_on;
 extern int16_t seg_3d;
 extern int16_t curr_on;
+// Numbers written readably ("rn") and patches drawn as squares in solid
+// mode ("ps"); neither is on at start or after "re".
+extern int16_t readable_on;
+extern int16_t patch_squares_on;
 
 extern int16_t rad_ratio;
 extern int16_t seg_radius;
@@ -84,6 +88,11 @@ void start_command_loop(command_loop_state* st);
 int16_t carry_out_command(command_loop_state* st, text_stream* necout_fp);
 // Axis code of an axis field: 'x' 1, 'y' 2, 'z' 3, 'a' 0, others outside.
 int16_t axis_code(const char* axis);
+// True for the orientations "vi" knows: "iso", "top", "front", "side".
+bool is_view_name(const char* name);
+// The orientation the loop turns to first, as if "vi NAME" had been typed
+// before anything else (--view); null or empty for none.
+void set_start_view(const char* name);
 
 // History of view commands: a stack of 50 lines that wraps from 49 to 0.
 void history_empty();

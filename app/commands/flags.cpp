@@ -12,6 +12,8 @@ int16_t tags_on = 0;
 int16_t numbers_on = 0;
 int16_t seg_3d = 0;
 int16_t curr_on = 0;
+int16_t readable_on = 0;
+int16_t patch_squares_on = 0;
 
 int16_t rad_ratio = 0;
 int16_t seg_radius = 0;
@@ -60,6 +62,8 @@ void reset_flags()
     tags_on = 0;
     numbers_on = 0;
     seg_3d = 0;
+    readable_on = 0;
+    patch_squares_on = 0;
     false_test_flags();
     save_flag = 0;
 }

@@ -42,15 +42,6 @@ static const shear_plane SHEAR_PLANES[] = {
 // Helpers
 // ----------------------------------------------------------------------------
 
-static bool matrix_is_finite(const matrix4 m)
-{
-    for (int r = 0; r < 4; r++)
-        for (int c = 0; c < 4; c++)
-            if (!std::isfinite(m[r][c]))
-                return false;
-    return true;
-}
-
 // True when out_mat, composed with the current transformation, and the new
 // cumulative scales all stay finite numbers.
 static bool view_stays_finite(const matrix4 out_mat, const scales& next)
@@ -61,14 +52,8 @@ static bool view_stays_finite(const matrix4 out_mat, const scales& next)
         return false;
     if (stk_ptr < 0 || stk_ptr >= MATRIX_STACK_SIZE)
         return false;
-    const matrix4& current = xform_mat_stk[stk_ptr];
     matrix4 product;
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++) {
-            product[i][j] = 0.0;
-            for (int k = 0; k < 4; k++)
-                product[i][j] += out_mat[i][k] * current[k][j];
-        }
+    multiply_matrices(out_mat, xform_mat_stk[stk_ptr], product);
     return matrix_is_finite(product);
 }
 
@@ -198,6 +183,9 @@ void reset_view(command_loop_state* st)
     numbers_on = 0;
     tags_on = 0;
     seg_3d = 0;
+    readable_on = 0;
+    patch_squares_on = 0;
+    set_inspected_record(-1);
     false_test_flags();
     get_ident_mat(st->out_mat);
     draw_nec_xform("re", st->out_mat);

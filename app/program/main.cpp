@@ -48,6 +48,24 @@ static bool output_path_usable(const char* path, const char* what, char* err, in
     return false;
 }
 
+// True when a window at the scale asked for (0: the default) fits the usable
+// desktop, or when that cannot be told (no display to ask: opening the
+// window will then tell). Otherwise a one-line message in err.
+static bool scale_fits_desktop(int scale, char* err, int errsize)
+{
+    if (scale <= 0 || selected_display() != DISPLAY_WINDOW)
+        return true;
+    int usable_w = 0, usable_h = 0;
+    int largest = largest_window_scale(&usable_w, &usable_h);
+    if (largest <= 0 || scale <= largest)
+        return true;
+    std::snprintf(err, static_cast<size_t>(errsize),
+                  "antview: --scale %d makes a window of %d x %d pixels, larger than the usable desktop of %d x %d; "
+                  "the largest scale that fits is %d",
+                  scale, 640 * scale, 480 * scale, usable_w, usable_h, largest);
+    return false;
+}
+
 // Chooses the display and the key sources before anything is opened, and
 // makes sure that the pictures and text dumps asked for can be written (a
 // long session should not end in a picture that cannot be saved). Returns 0,
@@ -68,8 +86,13 @@ static int prepare_input_and_display(const program_options& opt, const char* lis
     char title[512];
     std::snprintf(title, sizeof title, "antview - %s", listing_name ? listing_name : "");
     select_display(opt.headless ? DISPLAY_HEADLESS : DISPLAY_WINDOW, opt.scale, title);
+    char err[512];
+    if (!scale_fits_desktop(opt.scale, err, sizeof err)) {
+        std::printf("%s\n%s\n", err, USAGE_LINE);
+        return EXIT_BAD_USAGE;
+    }
+    set_start_view(opt.view);
     if (opt.script_path) {
-        char err[256];
         if (!load_key_script(opt.script_path, err, sizeof err)) {
             std::printf("%s\n%s\n", err, USAGE_LINE);
             return EXIT_BAD_USAGE;

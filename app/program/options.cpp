@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "checks.h"
+#include "commands.h"
 
 // ----------------------------------------------------------------------------
 // Types
@@ -29,6 +30,7 @@ enum option_code {
     OPT_EXTRA,
     OPT_TESTS,
     OPT_FORMAT,
+    OPT_VIEW,
 };
 
 // ----------------------------------------------------------------------------
@@ -53,6 +55,7 @@ static const option LONG_OPTIONS[] = {
     {"extra", no_argument, nullptr, OPT_EXTRA},
     {"tests", required_argument, nullptr, OPT_TESTS},
     {"format", required_argument, nullptr, OPT_FORMAT},
+    {"view", required_argument, nullptr, OPT_VIEW},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -202,6 +205,13 @@ static bool take_option(int code, const char* value, program_options* opt, char*
         opt->scale = static_cast<int>(scale);
         break;
     }
+    case OPT_VIEW:
+        if (!is_view_name(value)) {
+            std::snprintf(err, errsize, "antview: --view needs iso, top, front or side, not '%s'", value);
+            return false;
+        }
+        opt->view = value;
+        break;
     default:
         break;
     }
@@ -270,8 +280,11 @@ void print_help(const char* program_name)
         "  --script FILE       take keys from FILE first (a line feed is Enter;\n"
         "                      {Esc} {Enter} {Bksp} {Tab} {PgUp} {PgDn} {Up} {Down}\n"
         "                      {Left} {Right} {Home} {End} {Ins} {Del} {F1}..{F10},\n"
-        "                      {{ for a brace; {Dump} and {Shot} below; a line of\n"
-        "                      nothing but them is no Enter); headless runs then\n"
+        "                      {{ for a brace; {Dump} and {Shot} below; pointer\n"
+        "                      gestures in screen pixels {Drag X1 Y1 X2 Y2} (left\n"
+        "                      button), {RDrag X1 Y1 X2 Y2} (right), {Click X Y},\n"
+        "                      {Wheel N} (N notches, negative toward you); a line\n"
+        "                      of nothing but these is no Enter); headless runs then\n"
         "                      read standard input when it is not a terminal, and\n"
         "                      end as on \"qu\" when the keys run out\n"
         "  --screenshot FILE   write the screen as a PNG when the command loop ends\n"
@@ -280,7 +293,10 @@ void print_help(const char* program_name)
         "  --textdump FILE     write the characters of the text cells to FILE when\n"
         "                      the command loop ends (and at each {Dump} in a script)\n"
         "  --scale N           show each screen pixel as N x N window pixels, N from\n"
-        "                      1 to 16 (default: the largest that fits the desktop)\n"
+        "                      1 to 16 (default: the largest that fits the desktop;\n"
+        "                      a scale whose window would not fit is refused)\n"
+        "  --view VIEW         start turned to iso, top, front or side and fitted to\n"
+        "                      the plot, as if \"vi VIEW\" had been typed first\n"
         "  --check             run all seven checks once without a screen, write the\n"
         "                      report (to standard output when no report file is\n"
         "                      named) and a summary line, and exit (see exit codes)\n"
@@ -302,7 +318,9 @@ void print_help(const char* program_name)
         "follow as --name=value or as the next argument.\n"
         "\n"
         "In the window, type two-letter commands at the left and Enter: he shows\n"
-        "the help pages, qu quits.\n"
+        "the help pages, qu quits. In the plot, a left drag turns the structure,\n"
+        "a right or middle drag moves it, the wheel scales it and a click\n"
+        "inspects the segment under the pointer.\n"
         "\n"
         "Exit codes:\n"
         "  0  normal end\n"
@@ -312,7 +330,8 @@ void print_help(const char* program_name)
         "  4  the listing and the report are the same file\n"
         "  5  unknown option, bad option value, unreadable key script, unwritable\n"
         "     screenshot, text dump or kept listing, an output that would land on\n"
-        "     the input deck or on another file of the run, or too many file names\n"
+        "     the input deck or on another file of the run, a --scale too large\n"
+        "     for the desktop, or too many file names\n"
         "  6  no display available (use --headless)\n"
         "  7  --check found warnings but no errors\n"
         "  8  --check found at least one error\n"

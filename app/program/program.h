@@ -37,6 +37,7 @@ struct program_options {
     bool json;                  // --format json
     bool format_given;
     int scale;                  // 0: choose from the desktop size
+    const char* view;           // null: the first view looks down z as always
     const char* script_path;    // null: none
     const char* screenshot_path;
     const char* textdump_path;

@@ -135,7 +135,8 @@ void draw_nec_xform(const char* command, const matrix4 xform_mat)
         concat_matrix(xform_mat, 0);
     if (grid_on == 1)
         draw_axis_3d();
-    run_selected_checks();
+    if (!drawing_preview())
+        run_selected_checks();
 
     int n = records_to_draw();
     for (int16_t i = 0; i < n; i++) {
@@ -144,8 +145,11 @@ void draw_nec_xform(const char* command, const matrix4 xform_mat)
     }
     if (markers_on == 1)
         poly_mark_nec(LABEL_COLOR);
-    if (numbers_on == 1 || tags_on == 1)
+    if ((numbers_on == 1 || tags_on == 1) && readable_on == 1)
+        number_segs_readable(LABEL_COLOR);
+    else if (numbers_on == 1 || tags_on == 1)
         number_segs(LABEL_COLOR);
+    draw_inspected_record();
 }
 
 // Draws record i: as a line between its projected ends, or with solids on as
@@ -158,6 +162,8 @@ void draw_seg(int16_t i, int16_t color)
     if (seg_3d == 1) {
         if (s.type == 0)
             seg3d(i, color);
+        else if (patch_squares_on == 1)
+            draw_patch_square(i, color);
         return;
     }
     gfx::_setcolor(color);

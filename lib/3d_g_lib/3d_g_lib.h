@@ -35,6 +35,10 @@ void get_ident_mat(matrix4 input_mat);
 void get_rotate_mat(double angle, int16_t axis, matrix4 output_mat);
 void get_translate_mat(double x, double y, double z, matrix4 output_mat);
 void get_scaling_mat(double x, double y, double z, matrix4 output_mat);
+// product = a . b (product may be a or b).
+void multiply_matrices(const matrix4 a, const matrix4 b, matrix4 product);
+// True when all 16 elements are finite numbers.
+bool matrix_is_finite(const matrix4 m);
 
 void flush_matrix();
 void replace_matrix(const matrix4 input_mat);

@@ -80,3 +80,28 @@ void get_scaling_mat(double x, double y, double z, matrix4 output_mat)
     output_mat[1][1] = y;
     output_mat[2][2] = z;
 }
+
+// product = a . b; product may be a or b.
+void multiply_matrices(const matrix4 a, const matrix4 b, matrix4 product)
+{
+    matrix4 p;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++) {
+            p[i][j] = 0.0;
+            for (int k = 0; k < 4; k++)
+                p[i][j] += a[i][k] * b[k][j];
+        }
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            product[i][j] = p[i][j];
+}
+
+// True when all 16 elements are finite numbers.
+bool matrix_is_finite(const matrix4 m)
+{
+    for (int r = 0; r < 4; r++)
+        for (int c = 0; c < 4; c++)
+            if (!std::isfinite(m[r][c]))
+                return false;
+    return true;
+}

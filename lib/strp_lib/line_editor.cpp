@@ -1,5 +1,6 @@
 // The one-line keyboard editor of the command window: typed keys are echoed
-// with a cursor mark "_" in the current text window; only Backspace edits.
+// with a cursor mark "_" in the current text window; only Backspace edits. A
+// pointer event may interrupt a line, which then goes on where it was.
 #include "console.h"
 #include "graph.h"
 #include "strp_lib.h"
@@ -13,13 +14,6 @@ namespace {
 // Returned by next_key when no more keys will come.
 constexpr int KEY_INPUT_END = -1;
 
-// Where the mark stands, and the width of the window's rows once a wrap has
-// shown it (0 until then).
-struct echo_state {
-    gfx::rccoord mark;
-    int16_t row_width;
-};
-
 }  // namespace
 
 // ----------------------------------------------------------------------------
@@ -28,13 +22,16 @@ struct echo_state {
 
 // The next key with a meaning for the line: an extended key (0 and its scan
 // code) is dropped whole, since a stored 0 would end the line's text for
-// every later reader; codes outside 1..255 are dropped too.
-static int next_key()
+// every later reader; codes outside 1..255 are dropped too. With
+// with_pointer a pointer event comes back as KEY_POINTER, else it is dropped.
+static int next_key(bool with_pointer)
 {
     for (;;) {
-        int key = getch();
+        int key = with_pointer ? getch_pointer() : getch();
         if (key == KEY_ESCAPE && input_ended())
             return KEY_INPUT_END;
+        if (key == KEY_POINTER)
+            return key;
         if (key == 0) {
             int scan = getch();
             if (scan == KEY_ESCAPE && input_ended())
@@ -61,37 +58,39 @@ static gfx::rccoord write_cell(const char* one_char)
 }
 
 // Writes the mark at the text position and leaves the position on it.
-static void write_mark(echo_state* es)
+static void write_mark(cmd_line_edit* ed)
 {
-    es->mark = write_cell("_");
-    gfx::_settextposition(es->mark.row, es->mark.col);
+    gfx::rccoord mark = write_cell("_");
+    ed->mark_row = mark.row;
+    ed->mark_col = mark.col;
+    gfx::_settextposition(mark.row, mark.col);
 }
 
 // Echoes an appended character over the mark, then the mark after it. A
 // mark that lands in the first column after a character in a later one
 // shows the width of the rows. A line feed shows as a blank, so that the
 // echo stays on its row.
-static void echo_char(int key, echo_state* es)
+static void echo_char(int key, cmd_line_edit* ed)
 {
     char text[2] = {static_cast<char>(key == '\n' ? ' ' : key), '\0'};
     gfx::rccoord cell = write_cell(text);
-    write_mark(es);
-    if (es->mark.col == 1 && cell.col > 1)
-        es->row_width = cell.col;
+    write_mark(ed);
+    if (ed->mark_col == 1 && cell.col > 1)
+        ed->row_width = cell.col;
 }
 
 // Puts the mark over the removed last character and blanks the old mark.
 // At the left edge of a continuation row the removed character is at the
 // end of the row above; if that row is unknown nothing is redrawn.
-static void echo_backspace(echo_state* es)
+static void echo_backspace(cmd_line_edit* ed)
 {
-    gfx::rccoord old_mark = es->mark;
+    gfx::rccoord old_mark{ed->mark_row, ed->mark_col};
     gfx::rccoord cell = old_mark;
     if (old_mark.col > 1) {
         cell.col = static_cast<int16_t>(old_mark.col - 1);
-    } else if (es->row_width > 0 && old_mark.row > 1) {
+    } else if (ed->row_width > 0 && old_mark.row > 1) {
         cell.row = static_cast<int16_t>(old_mark.row - 1);
-        cell.col = es->row_width;
+        cell.col = ed->row_width;
     } else {
         return;
     }
@@ -100,7 +99,8 @@ static void echo_backspace(echo_state* es)
     gfx::_settextposition(cell.row, cell.col);
     gfx::_outtext("_");
     gfx::_settextposition(cell.row, cell.col);
-    es->mark = cell;
+    ed->mark_row = cell.row;
+    ed->mark_col = cell.col;
 }
 
 // Erases the mark and moves to the start of the next row. When the mark
@@ -111,6 +111,34 @@ static void finish_line()
     gfx::_outtext(" ");
     if (gfx::_gettextposition().col != 1)
         gfx::_outtext("\n");
+}
+
+// Reads keys into the line until Enter, the end of the input or (with
+// with_pointer) a pointer event.
+static cmd_line_end read_keys(cmd_line_edit* ed, bool with_pointer)
+{
+    gfx::_settextcolor(ed->color);
+    int key = next_key(with_pointer);
+    while (key != KEY_ENTER && key != KEY_INPUT_END && ed->num_chars < ed->length - 1) {
+        if (key == KEY_POINTER)
+            return LINE_POINTER;
+        if (key == KEY_BACKSPACE) {
+            if (ed->num_chars > 0) {
+                ed->line[--ed->num_chars] = '\0';
+                echo_backspace(ed);
+            }
+        } else {
+            ed->line[ed->num_chars++] = static_cast<char>(key);
+            ed->line[ed->num_chars] = '\0';
+            echo_char(key, ed);
+        }
+        key = next_key(with_pointer);
+    }
+    // NOTE: a pointer event on a full line is not the key that ends it.
+    if (key == KEY_POINTER)
+        return LINE_POINTER;
+    finish_line();
+    return key == KEY_INPUT_END ? LINE_INPUT_ENDED : LINE_ENTERED;
 }
 
 // ----------------------------------------------------------------------------
@@ -126,25 +154,43 @@ bool edit_cmd_line(char* command_line, int16_t length, int16_t color)
 {
     if (length < 1)
         return true;
-    echo_state es{};
+    cmd_line_edit ed;
+    begin_cmd_line(&ed, command_line, length, color);
+    return read_keys(&ed, false) != LINE_INPUT_ENDED;
+}
+
+void begin_cmd_line(cmd_line_edit* ed, char* command_line, int16_t length, int16_t color)
+{
+    *ed = cmd_line_edit{command_line, length, color, 0, 0, 0, 0};
     gfx::_settextcolor(color);
-    write_mark(&es);
+    write_mark(ed);
     command_line[0] = '\0';
-    int num_chars = 0;
-    int key = next_key();
-    while (key != KEY_ENTER && key != KEY_INPUT_END && num_chars < length - 1) {
-        if (key == KEY_BACKSPACE) {
-            if (num_chars > 0) {
-                command_line[--num_chars] = '\0';
-                echo_backspace(&es);
-            }
-        } else {
-            command_line[num_chars++] = static_cast<char>(key);
-            command_line[num_chars] = '\0';
-            echo_char(key, &es);
-        }
-        key = next_key();
+}
+
+cmd_line_end continue_cmd_line(cmd_line_edit* ed)
+{
+    if (ed->length < 1)
+        return LINE_ENTERED;
+    return read_keys(ed, true);
+}
+
+void interrupt_cmd_line(cmd_line_edit* ed)
+{
+    gfx::_settextposition(ed->mark_row, ed->mark_col);
+    if (ed->num_chars > 0) {
+        finish_line();
+        return;
     }
-    finish_line();
-    return key != KEY_INPUT_END;
+    // Nothing typed yet: the other text takes the row of the mark.
+    gfx::_outtext(" ");
+    gfx::_settextposition(ed->mark_row, ed->mark_col);
+}
+
+void resume_cmd_line(cmd_line_edit* ed)
+{
+    gfx::_settextcolor(ed->color);
+    ed->row_width = 0;
+    write_mark(ed);
+    for (int k = 0; k < ed->num_chars; k++)
+        echo_char(static_cast<unsigned char>(ed->line[k]), ed);
 }

@@ -101,3 +101,32 @@ void get_cmd_line(char* command_line, int16_t length, int16_t color);
 // The same; returns false when the input ended before the line was finished
 // (the partial text is left in command_line).
 bool edit_cmd_line(char* command_line, int16_t length, int16_t color);
+
+// A command line being typed that a pointer event may interrupt: the
+// caller's buffer, what it holds, and where its echo stands.
+struct cmd_line_edit {
+    char* line;
+    int16_t length;
+    int16_t color;
+    int16_t num_chars;
+    int16_t mark_row, mark_col;  // the cursor mark's text position
+    int16_t row_width;           // width of the window's rows once a wrap showed it, else 0
+};
+
+// What ended a read of continue_cmd_line.
+enum cmd_line_end { LINE_ENTERED, LINE_INPUT_ENDED, LINE_POINTER };
+
+// Starts a line: the buffer emptied, the mark written at the text position.
+void begin_cmd_line(cmd_line_edit* ed, char* command_line, int16_t length, int16_t color);
+// Reads keys into the line as get_cmd_line does, until Enter (the echo is
+// finished as get_cmd_line finishes it), the end of the input, or a pointer
+// event (LINE_POINTER: the event is last_pointer_event(), the line and its
+// mark are left as they are, and the read may continue).
+cmd_line_end continue_cmd_line(cmd_line_edit* ed);
+// Before other text is written into the window while a line is interrupted:
+// the mark is erased, and the text position goes to the start of the next
+// row (or stays on the mark's cell when nothing was typed yet).
+void interrupt_cmd_line(cmd_line_edit* ed);
+// After that text: the part of the line typed so far and the mark are
+// written again at the text position, and the read may continue.
+void resume_cmd_line(cmd_line_edit* ed);
