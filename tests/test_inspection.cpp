@@ -67,9 +67,50 @@ TEST(Inspection, EachFindingOfTheSelectedTestsIsWritten)
     loop.run({"sl", "cl", "in 1"});
     EXPECT_EQ(window_rows(12, 16), (std::vector<std::string>{"sl ERROR", " LEN          3", " WL/10    1.429",
                                                               " WL/5     2.857", ""}));
-    // A junction finding names the other segment of the pair.
+    // A junction finding names the other segment of the pair; the pair's
+    // finding from the other side is that segment's own, not shown here.
     loop.run({"jl", "cl", "in 3"});
-    EXPECT_EQ(window_rows(12, 13), (std::vector<std::string>{"jl ERROR", " WITH 5"})) << window_text();
+    EXPECT_EQ(window_rows(12, 17), (std::vector<std::string>{"jl ERROR", " WITH 5", " LEN          2",
+                                                              " LEN2       0.2", " RATIO       10", ""}))
+        << window_text();
+}
+
+// An extra-check finding names its rule; a pair rule marks both segments,
+// so both show it, each naming the other.
+TEST(Inspection, ExtraCheckFindingsNameTheirRuleAndShowAtBothSegments)
+{
+    // Two parallel wires 1 mm apart whose radii (2 mm) overlap.
+    scene_loop loop(listing_of({{0.5, 0, 0, 1, 0, 0, 1, 0.002}, {0.5, 0.001, 0, 1, 0, 0, 2, 0.002}}));
+    loop.run({"xc", "cl", "in 1"});
+    std::string first = window_text();
+    EXPECT_NE(first.find("xc ERROR"), std::string::npos) << first;
+    EXPECT_NE(first.find(" WITH 2"), std::string::npos) << first;
+    loop.run({"cl", "in 2"});
+    std::string second = window_text();
+    EXPECT_NE(second.find("xc ERROR"), std::string::npos) << second;
+    EXPECT_NE(second.find(" WITH 1"), std::string::npos) << second;
+    for (const std::string& text : {first, second}) {
+        bool named = text.find(" CROSSING") != std::string::npos || text.find(" CLOSE WIRES") != std::string::npos ||
+                     text.find(" DUPLICATE") != std::string::npos;
+        EXPECT_TRUE(named) << text;
+        EXPECT_EQ(text.find(" V1"), std::string::npos) << "every value has its name: " << text;
+    }
+}
+
+// Through the program, where the listing's junction table is walked too: its
+// finding of the same pair is written again, marked as the table's.
+TEST(Inspection, AFindingOfTheJunctionTableSaysSo)
+{
+    temp_dir dir;
+    session s = run_session(dir, faults(), "jl\ncl\nin 3\n");
+    ASSERT_EQ(s.exit_code, 0) << s.stdout_text;
+    std::vector<std::vector<std::string>> frames = dump_frames(s.dump);
+    ASSERT_FALSE(frames.empty());
+    std::vector<std::string> rows;
+    for (int r = 12; r <= 19; r++)
+        rows.push_back(frame_window_row(frames.back(), r));
+    EXPECT_EQ(rows, (std::vector<std::string>{"jl ERROR", " WITH 5", " LEN          2", " LEN2       0.2",
+                                               " RATIO       10", "jl ERROR", " (JUNC TABLE)", " WITH 5"}));
 }
 
 // "in" alone goes from one marked record to the next, after the one

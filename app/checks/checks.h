@@ -80,6 +80,11 @@ void check_value_names(check_test test, check_rule rule, const char* names[3]);
 // The findings of the last run_selected_checks, in the order the report
 // gives them; the array stays valid until the checks run again.
 const check_finding* last_findings(size_t* count);
+// True when the finding marks record i: its own record, and also the other
+// segment of an xc pair rule (crossing, duplicate, near end, close wires).
+// The other segment of a jl or jr pair, or next to a source, is not marked
+// by it (a jl or jr pair is found again from the other side).
+bool finding_marks(const check_finding& f, long i);
 
 // A test of the last run (or one rule of it) that could not do its work.
 struct check_not_run {

@@ -145,6 +145,13 @@ const check_finding* last_findings(size_t* count)
     return FINDINGS.list.data();
 }
 
+bool finding_marks(const check_finding& f, long i)
+{
+    if (f.record == i)
+        return true;
+    return f.other == i && f.test == TEST_XC && f.rule > RULE_NONE && f.rule <= RULE_CLOSE_WIRES;
+}
+
 const check_not_run* last_tests_not_run(size_t* count)
 {
     *count = FINDINGS.not_run.size();

@@ -129,10 +129,12 @@ static std::vector<wire_geom> wires_of_model()
 // the segment next to it), keeps it and writes its entry.
 static void report_finding(const pair_finding& f, int16_t severity)
 {
-    tests_ok_max(&seg_list[f.a].err, severity);
-    if (f.b >= 0 && f.rule <= RULE_CLOSE_WIRES)
-        tests_ok_max(&seg_list[f.b].err, severity);
     note_rule_finding(f.rule, f.a, f.b, severity, f.values[0], f.values[1], f.values[2]);
+    size_t count = 0;
+    const check_finding& noted = last_findings(&count)[count - 1];
+    tests_ok_max(&seg_list[f.a].err, severity);
+    if (f.b >= 0 && finding_marks(noted, f.b))
+        tests_ok_max(&seg_list[f.b].err, severity);
     write_entry(f);
 }
 

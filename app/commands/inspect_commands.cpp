@@ -17,10 +17,13 @@
 
 namespace {
 
-// The names of the three values of a test's findings, by the command that
-// selects the test.
+// The short names of the three values of a finding, and of its rule, as
+// the 15 columns of the command window take them; null where a value
+// means nothing.
 struct value_names {
-    const char* test;
+    check_test test;
+    check_rule rule;
+    const char* rule_label;
     const char* names[3];
 };
 
@@ -33,12 +36,25 @@ constexpr int INFO_LINE_SIZE = 48;
 // ----------------------------------------------------------------------------
 
 static const value_names VALUE_NAMES[] = {
-    {"rr", {"LEN", "RAD", "L/R"}},   {"js", {"LEN", "RAD", "L/R"}},
-    {"sl", {"LEN", "WL/10", "WL/5"}}, {"sr", {"WL", "RAD", "WL/R"}},
-    {"jl", {"LEN", "LEN2", "RATIO"}}, {"jr", {"RAD", "RAD2", "RATIO"}},
+    {TEST_RR, RULE_NONE, nullptr, {"LEN", "RAD", "L/R"}},
+    {TEST_JS, RULE_NONE, nullptr, {"LEN", "RAD", "L/R"}},
+    {TEST_SL, RULE_NONE, nullptr, {"LEN", "WL/10", "WL/5"}},
+    {TEST_SR, RULE_NONE, nullptr, {"WL", "RAD", "WL/R"}},
+    {TEST_JL, RULE_NONE, nullptr, {"LEN", "LEN2", "RATIO"}},
+    {TEST_JR, RULE_NONE, nullptr, {"RAD", "RAD2", "RATIO"}},
+    {TEST_JC, RULE_NONE, nullptr, {nullptr, nullptr, nullptr}},
+    {TEST_XC, RULE_CROSSING, "CROSSING", {"DIST", "LIMIT", nullptr}},
+    {TEST_XC, RULE_DUPLICATE, "DUPLICATE", {"ENDS", "LIMIT", nullptr}},
+    {TEST_XC, RULE_NEAR_END, "NEAR END", {"DIST", "LEN", "END"}},
+    {TEST_XC, RULE_CLOSE_WIRES, "CLOSE WIRES", {"GAP", "RADII", nullptr}},
+    {TEST_XC, RULE_BELOW_GROUND, "BELOW GROUND", {"LOW Z", "LIMIT", nullptr}},
+    {TEST_XC, RULE_SOURCE_FREE_END, "SOURCE ON END", {"END", nullptr, nullptr}},
+    {TEST_XC, RULE_SOURCE_JUNCTION, "SOURCE AT JUNC", {"END", "SEGS", nullptr}},
+    {TEST_XC, RULE_SOURCE_NEIGHBOUR, "SOURCE NEXT TO", {"END", "LEN2", "RAD2"}},
+    {TEST_XC, RULE_PATCH_SIZE, "PATCH SIZE", {"AREA", "LIMIT", "WL^2"}},
 };
-// Names for the values of a test not in the table.
-static const char* const OTHER_VALUE_NAMES[3] = {"V1", "V2", "V3"};
+// Names for the values of a finding not in the table.
+static const value_names OTHER_VALUE_NAMES = {NUM_CHECK_TESTS, RULE_NONE, nullptr, {"V1", "V2", "V3"}};
 
 // ----------------------------------------------------------------------------
 // Helpers
@@ -56,11 +72,11 @@ static void write_line(const char* format, double value)
     gfx::_outtext(text);
 }
 
-static const char* const* names_of_values(const char* test)
+static const value_names& names_of_values(const check_finding& f)
 {
     for (const value_names& v : VALUE_NAMES)
-        if (std::strcmp(v.test, test) == 0)
-            return v.names;
+        if (v.test == f.test && v.rule == f.rule)
+            return v;
     return OTHER_VALUE_NAMES;
 }
 
@@ -70,7 +86,7 @@ static bool has_finding(int i, const check_finding* findings, size_t count)
     if (seg_list[i].err > 0)
         return true;
     for (size_t k = 0; k < count; k++)
-        if (findings[k].record == i || findings[k].other == i)
+        if (finding_marks(findings[k], i))
             return true;
     return false;
 }
@@ -90,23 +106,30 @@ static int next_record_with_finding(int after)
     return -1;
 }
 
-// One finding: the test and severity, the other segment of a pair, and the
-// values that are not all zero.
+// One finding: the test and severity, the rule of an xc finding, whether
+// the junction table gave it, the other segment of a pair, and the values
+// that mean something.
 static void write_finding(const check_finding& f, int i)
 {
+    const value_names& v = names_of_values(f);
     char text[INFO_LINE_SIZE];
     std::snprintf(text, sizeof text, "%s %s\n", check_test_name(f.test), f.severity >= 2 ? "ERROR" : "WARNING");
     gfx::_outtext(text);
+    if (v.rule_label) {
+        std::snprintf(text, sizeof text, " %s\n", v.rule_label);
+        gfx::_outtext(text);
+    }
+    if (f.from_table)
+        gfx::_outtext(" (JUNC TABLE)\n");
     int other = f.record == i ? f.other : f.record;
     if (other >= 0) {
         std::snprintf(text, sizeof text, " WITH %d\n", other + 1);
         gfx::_outtext(text);
     }
-    if (f.values[0] == 0.0 && f.values[1] == 0.0 && f.values[2] == 0.0)
-        return;
-    const char* const* names = names_of_values(check_test_name(f.test));
     for (int k = 0; k < 3; k++) {
-        std::snprintf(text, sizeof text, " %-5s%9.4g\n", names[k], f.values[k]);
+        if (v.names[k] == nullptr)
+            continue;
+        std::snprintf(text, sizeof text, " %-5s%9.4g\n", v.names[k], f.values[k]);
         gfx::_outtext(text);
     }
 }
@@ -170,6 +193,6 @@ void inspect(command_loop_state* st)
     size_t count = 0;
     const check_finding* findings = last_findings(&count);
     for (size_t k = 0; k < count; k++)
-        if (findings[k].record == record || findings[k].other == record)
+        if (finding_marks(findings[k], record))
             write_finding(findings[k], record);
 }
