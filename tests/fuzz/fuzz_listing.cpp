@@ -36,6 +36,12 @@ static bool write_listing(const uint8_t* data, size_t size)
     return std::fclose(fp) == 0 && ok;
 }
 
+// The listing file goes when the fuzzer ends.
+static void remove_listing()
+{
+    std::remove(listing_path);
+}
+
 // Walks the junction table to its end, as the junction tests do.
 static void walk_junction_table()
 {
@@ -46,12 +52,6 @@ static void walk_junction_table()
     get_junc_data(&junc_num, junc_segs);
     for (int rows = 0; junc_num != 0 && rows < 100000; rows++)
         get_junc_data(&junc_num, junc_segs);
-}
-
-static void select_every_test()
-{
-    rad_ratio = seg_length = seg_radius = 1;
-    junc_unconnected = junc_seg_len_rat = junc_rad_rat = junc_seg_rad_rat = 1;
 }
 
 // ----------------------------------------------------------------------------
@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (devnull >= 0)
         dup2(devnull, STDOUT_FILENO);
     null_report = std::fopen("/dev/null", "w");
+    std::atexit(remove_listing);
     return 0;
 }
 
