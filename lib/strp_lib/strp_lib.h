@@ -48,6 +48,19 @@ uint64_t text_stream_serial(const text_stream* ts);
 // character that ended the line (10, 0 for a NUL, or the lost 201st).
 int fget_line(text_stream* fp, char* string);
 
+// Longest line fget_table_line keeps; its caller's buffer holds one more.
+constexpr int TABLE_LINE_MAX_CHARS = 1000;
+constexpr int TABLE_LINE_BUF_SIZE = TABLE_LINE_MAX_CHARS + 1;
+
+// Reads one line of a segmentation or surface patch table into string (size
+// bytes with the terminator), for the readers of those two tables only. A
+// line of up to 200 characters reads as fget_line reads it; a longer line is
+// read to its line feed, every run of white space beyond the 200th character
+// kept as one character and what does not fit dropped. A NUL ends the text
+// but not the line: the rest of the line is dropped. Returns -1 at end of
+// file, 0 for a line of nothing but blanks, otherwise 10.
+int fget_table_line(text_stream* fp, char* string, int size);
+
 // Cuts the trailing white space of string in place.
 void rmve_trlg_blnks(char* string);
 
