@@ -136,8 +136,10 @@ struct run_result {
 };
 
 // Runs the built program with the given arguments, standard input from
-// /dev/null, in directory cwd (when not empty).
-inline run_result run_antview(const std::vector<std::string>& args, const std::string& cwd = "")
+// /dev/null, in directory cwd (when not empty); in_child, when given, runs in
+// the child just before the program starts (to set a limit, say).
+inline run_result run_antview(const std::vector<std::string>& args, const std::string& cwd = "",
+                              const std::function<void()>& in_child = {})
 {
     run_result r{-1, "", ""};
     char out_tmpl[] = "/tmp/antview_run_out_XXXXXX";
@@ -153,6 +155,8 @@ inline run_result run_antview(const std::vector<std::string>& args, const std::s
         dup2(err_fd, STDERR_FILENO);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0)
             _exit(126);
+        if (in_child)
+            in_child();
         std::vector<char*> argv;
         std::string bin = ANTVIEW_BIN;
         argv.push_back(bin.data());

@@ -225,6 +225,8 @@ void print_help(const char* program_name)
         "  --                  the arguments after it are file names\n"
         "Long options may be abbreviated while they stay unambiguous; a value may\n"
         "follow as --name=value or as the next argument.\n"
+        "No file the run writes may be the listing, the key script or another\n"
+        "output; a picture or text dump that cannot be written leaves the old file.\n"
         "\n"
         "In the window, type two-letter commands at the left and Enter: he shows\n"
         "the help pages, qu quits.\n"
@@ -234,11 +236,14 @@ void print_help(const char* program_name)
         "  1  no file name given, or the font file TMSRB.FON cannot be used\n"
         "  2  the listing cannot be opened\n"
         "  3  the report file cannot be opened for writing\n"
-        "  4  the listing and the report are the same file\n"
+        "  4  the listing and the report are the same file, or a file the run\n"
+        "     writes is the listing, the key script or another of its outputs\n"
         "  5  unknown option, bad option value, unreadable key script, unwritable\n"
         "     screenshot or text dump, or too many file names\n"
         "  6  no display available (use --headless)\n"
         "  7  --check found warnings but no errors\n"
         "  8  --check found at least one error\n"
-        "  9  --check found no segment or patch data in the listing\n");
+        "  9  --check found no segment or patch data in the listing\n"
+        "  10  the run went to its end, but the report, a text dump or a picture\n"
+        "      could not be written (in place of 0, 7, 8 or 9)\n");
 }
