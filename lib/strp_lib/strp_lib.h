@@ -76,6 +76,9 @@ int16_t strpar_int(const char* instr, int16_t entry);
 // Field `entry` converted to a double; 0.0 when missing, not a number, or
 // not finite (inf, nan, beyond the double range).
 double strpar_dbl(const char* instr, int16_t entry);
+// True when field `entry` begins with a decimal number too large for a
+// double (which strpar_dbl gives as 0.0).
+bool strpar_dbl_beyond_range(const char* instr, int16_t entry);
 // Copies field `entry` into outstr (empty when missing). outstr must hold
 // the longest field instr can contain.
 void strpar_str(const char* instr, int16_t entry, char* outstr);
@@ -98,6 +101,9 @@ bool scan_double(const char** s, double* value);
 // Moves *s past the number scan_float would read there, and gives the same
 // answer, without working out its value (for columns that are not kept).
 bool skip_float(const char** s);
+// True when s begins (after white space) with a decimal number whose value
+// lies beyond the double range, such as 1e400.
+bool number_beyond_double(const char* s);
 // NOTE: 16-bit fields take values beyond their range as the nearest limit.
 int16_t clamp_int16(long value);
 
