@@ -37,25 +37,6 @@ struct write_status {
     bool ok() const { return error == 0; }
 };
 
-// SIGPIPE ignored while it lives: a FIFO whose reader went away is a failed
-// write to tell, not the end of the program.
-class sigpipe_ignored {
-public:
-    sigpipe_ignored()
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &saved_);
-    }
-    ~sigpipe_ignored() { sigaction(SIGPIPE, &saved_, nullptr); }
-    sigpipe_ignored(const sigpipe_ignored&) = delete;
-    sigpipe_ignored& operator=(const sigpipe_ignored&) = delete;
-
-private:
-    struct sigaction saved_ {};
-};
-
 }  // namespace
 
 // ----------------------------------------------------------------------------
@@ -97,6 +78,21 @@ static std::string resolved_path(const char* path)
     return resolved + base;
 }
 
+// NOTE: SIGPIPE is ignored while a FIFO or device is written, so that a
+// reader that went away is a failed write to tell, not the end of the run.
+static void begin_ignoring_sigpipe(struct sigaction* saved)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, saved);
+}
+
+static void end_ignoring_sigpipe(const struct sigaction* saved)
+{
+    sigaction(SIGPIPE, saved, nullptr);
+}
+
 static mode_t current_umask()
 {
     mode_t mask = umask(0);
@@ -128,19 +124,18 @@ static void fill_and_close(FILE* fp, const std::function<bool(FILE*)>& write_con
 static void write_in_place(const char* path, int flags, const std::function<bool(FILE*)>& write_content,
                            write_status* status)
 {
-    sigpipe_ignored no_sigpipe;
+    struct sigaction saved;
+    begin_ignoring_sigpipe(&saved);
     int fd = open(path, O_WRONLY | O_CLOEXEC | flags, 0666);
-    if (fd < 0) {
-        status->fail(errno);
-        return;
-    }
-    FILE* fp = fdopen(fd, "wb");
+    FILE* fp = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!fp) {
         status->fail(errno);
-        close(fd);
-        return;
+        if (fd >= 0)
+            close(fd);
+    } else {
+        fill_and_close(fp, write_content, status);
     }
-    fill_and_close(fp, write_content, status);
+    end_ignoring_sigpipe(&saved);
 }
 
 // Writes a regular file (or a new one) at target through a temporary file
@@ -269,17 +264,17 @@ bool write_output_file(const char* path, const char* role, const std::function<b
 bool append_output_file(const char* path, const char* role, const void* bytes, size_t size)
 {
     write_status status;
-    {
-        sigpipe_ignored no_sigpipe;
-        int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
+    struct sigaction saved;
+    begin_ignoring_sigpipe(&saved);
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        status.fail(errno);
+    } else {
+        append_bytes(fd, bytes, size, &status);
+        if (close(fd) != 0)
             status.fail(errno);
-        } else {
-            append_bytes(fd, bytes, size, &status);
-            if (close(fd) != 0)
-                status.fail(errno);
-        }
     }
+    end_ignoring_sigpipe(&saved);
     if (!status.ok())
         tell_output_failure(role, path, std::strerror(status.error));
     return status.ok();
