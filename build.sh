@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian packages only), builds, and then either
-# opens an example listing ("example") or runs the whole test suite ("test").
+# opens an example listing ("example") or runs the whole test suite and a
+# short fuzzing run of the listing reader ("test").
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev
           libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c man-db
-          dpkg-dev file)
+          dpkg-dev file clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -68,6 +69,11 @@ case "$mode" in
         cmake -S . -B build-test -DANTVIEW_SANITIZE=ON -DANTVIEW_WERROR=ON -DANTVIEW_BENCH=ON -DANTVIEW_TOOLS=ON
         cmake --build build-test -j"$(nproc)"
         ctest --test-dir build-test --output-on-failure -j"$(nproc)"
+        # The fuzz target of the listing reader, built with clang in a build
+        # of its own and run over its seeds for a fixed number of inputs.
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -DANTVIEW_FUZZ=ON -DANTVIEW_TESTS=OFF
+        cmake --build build-fuzz -j"$(nproc)" --target fuzz_listing
+        ctest --test-dir build-fuzz --output-on-failure
         ;;
     *)
         echo "usage: ./build.sh [example|test]" >&2

@@ -68,8 +68,8 @@ input_waiting peek_input(pointer_event* ev, int wait_ms);
 bool input_ended();
 // Seconds of a clock; only differences matter.
 long time_seconds();
-// Waits about the given time while keeping the display alive; keys typed
-// meanwhile stay buffered.
+// Waits the given time, by a steady clock, while keeping the display alive;
+// keys typed meanwhile stay buffered. Returns early once the input has ended.
 void wait_milliseconds(int ms);
 
 // Loads a key script: its bytes are keys, a line feed is Enter, and the

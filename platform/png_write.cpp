@@ -1,5 +1,5 @@
 // PNG encoding of the software screen in the palette's colours: built in
-// memory with libpng, written to a file with one checked write.
+// memory with libpng, written to a file as one safe output write.
 #include "png_write.h"
 
 #include <png.h>
@@ -7,23 +7,7 @@
 #include <cstdio>
 
 #include "graph.h"
-
-// ----------------------------------------------------------------------------
-// Helpers
-// ----------------------------------------------------------------------------
-
-// Writes the bytes to a new file; a failed write leaves no partial file.
-static bool write_whole_file(const char* path, const std::vector<uint8_t>& bytes)
-{
-    FILE* fp = std::fopen(path, "wb");
-    if (!fp)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
-    ok = (std::fclose(fp) == 0) && ok;
-    if (!ok)
-        std::remove(path);
-    return ok;
-}
+#include "output_files.h"
 
 // ----------------------------------------------------------------------------
 // Public functions
@@ -66,7 +50,9 @@ bool write_screen_png(const char* path)
     for (int i = 0; i < 16; i++)
         screen::palette_rgb(i, palette[i]);
     std::vector<uint8_t> png;
-    if (!encode_png(screen::pixels(), gfx::SCREEN_WIDTH, gfx::SCREEN_HEIGHT, palette, png))
+    if (!encode_png(screen::pixels(), gfx::SCREEN_WIDTH, gfx::SCREEN_HEIGHT, palette, png)) {
+        tell_output_failure("screenshot", path, "the picture could not be encoded");
         return false;
-    return write_whole_file(path, png);
+    }
+    return write_output_file(path, "screenshot", png.data(), png.size());
 }

@@ -8,6 +8,7 @@
 
 #include "console_internal.h"
 #include "graph.h"
+#include "output_files.h"
 #include "png_write.h"
 
 // ----------------------------------------------------------------------------
@@ -25,7 +26,8 @@ static struct screen_dumps_state {
     bool textdump_started;
     char screenshot_path[PATH_SIZE];
     int num_shots;
-    bool told_missing_path;
+    bool told_missing_shot_path;
+    bool told_missing_dump_path;
 } DUMPS;
 
 // ----------------------------------------------------------------------------
@@ -47,21 +49,23 @@ bool write_text_dump()
         return true;
     char cells[gfx::TEXT_ROWS * (gfx::TEXT_COLS + 1) + 1];
     screen::text_cells(cells, sizeof cells);
-    FILE* fp = std::fopen(DUMPS.textdump_path, DUMPS.textdump_started ? "ab" : "wb");
-    if (!fp)
-        return false;
-    DUMPS.textdump_started = true;
     size_t n = std::strlen(cells);
-    bool ok = std::fwrite(cells, 1, n, fp) == n;
-    return std::fclose(fp) == 0 && ok;
+    // NOTE: the first frame of a run replaces the file; a first frame that
+    // failed leaves the file as it was, so the next one replaces it too.
+    if (DUMPS.textdump_started)
+        return append_output_file(DUMPS.textdump_path, "text dump", cells, n);
+    DUMPS.textdump_started = write_output_file(DUMPS.textdump_path, "text dump", cells, n);
+    return DUMPS.textdump_started;
 }
 
 void write_numbered_shot()
 {
     if (DUMPS.screenshot_path[0] == '\0') {
-        if (!DUMPS.told_missing_path)
+        if (!DUMPS.told_missing_shot_path) {
             std::fprintf(stderr, "antview: {Shot} in the key script needs --screenshot FILE.png\n");
-        DUMPS.told_missing_path = true;
+            count_output_failure();
+        }
+        DUMPS.told_missing_shot_path = true;
         return;
     }
     // shot.png gives shot-1.png, shot-2.png, ...; a name without an
@@ -74,15 +78,26 @@ void write_numbered_shot()
     char numbered[PATH_SIZE + 32];
     std::snprintf(numbered, sizeof numbered, "%.*s-%d%s", static_cast<int>(dot - path), path,
                   ++DUMPS.num_shots, *dot ? dot : ".png");
-    if (!write_screen_png(numbered))
-        std::fprintf(stderr, "antview: cannot write the screenshot %s\n", numbered);
+    // NOTE: the name is only known now, so it is kept off the run's other
+    // files here rather than at start-up.
+    file_clash clash;
+    if (!register_run_file(numbered, "screenshot", true, &clash)) {
+        std::string reason = "it is the same file as the " + clash.first_role + " " + clash.first_path;
+        tell_output_failure("screenshot", numbered, reason.c_str());
+        return;
+    }
+    write_screen_png(numbered);
 }
 
 void run_script_action(int action)
 {
     if (action == ACTION_DUMP) {
-        if (!write_text_dump())
-            std::fprintf(stderr, "antview: cannot write the text dump %s\n", DUMPS.textdump_path);
+        if (DUMPS.textdump_path[0] == '\0' && !DUMPS.told_missing_dump_path) {
+            std::fprintf(stderr, "antview: {Dump} in the key script needs --textdump FILE\n");
+            count_output_failure();
+            DUMPS.told_missing_dump_path = true;
+        }
+        write_text_dump();
     } else if (action == ACTION_SHOT) {
         write_numbered_shot();
     }
@@ -94,5 +109,6 @@ void reset_screen_dumps()
     DUMPS.textdump_started = false;
     DUMPS.screenshot_path[0] = '\0';
     DUMPS.num_shots = 0;
-    DUMPS.told_missing_path = false;
+    DUMPS.told_missing_shot_path = false;
+    DUMPS.told_missing_dump_path = false;
 }

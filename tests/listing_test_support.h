@@ -153,9 +153,11 @@ struct run_result {
 
 // Runs the built program with the given arguments, standard input from
 // /dev/null, in directory cwd (when not empty), with the environment changed
-// by env ("NAME=value" entries).
+// by env ("NAME=value" entries); in_child, when given, runs in the child just
+// before the program starts (to set a limit, say).
 inline run_result run_antview(const std::vector<std::string>& args, const std::string& cwd = "",
-                              const std::vector<std::string>& env = {})
+                              const std::vector<std::string>& env = {},
+                              const std::function<void()>& in_child = {})
 {
     run_result r{-1, "", ""};
     char out_tmpl[] = "/tmp/antview_run_out_XXXXXX";
@@ -175,6 +177,8 @@ inline run_result run_antview(const std::vector<std::string>& args, const std::s
             size_t eq = e.find('=');
             setenv(e.substr(0, eq).c_str(), eq == std::string::npos ? "" : e.c_str() + eq + 1, 1);
         }
+        if (in_child)
+            in_child();
         std::vector<char*> argv;
         std::string bin = ANTVIEW_BIN;
         argv.push_back(bin.data());

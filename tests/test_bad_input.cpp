@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command_test_util.h"
 #include "listing_test_support.h"
 
 using namespace listing_test;
@@ -109,7 +110,8 @@ TEST(BadInput, CtrlZEndsTheListing)
     EXPECT_EQ(num_freqs, 1);
 }
 
-// A NUL ends a line as a blank line does, so it ends a table.
+// A NUL ends the text of a table line but not the table: the line is a
+// record short of numbers (and told so), the records after it are read.
 TEST(BadInput, NulInsideATable)
 {
     temp_dir dir;
@@ -118,25 +120,36 @@ TEST(BadInput, NulInsideATable)
     ASSERT_NE(at, std::string::npos);
     text.insert(at + 10, std::string(1, '\0'));
     std::string log = scan_and_search(dir, text);
-    EXPECT_NE(log.find("number of segs 2\n"), std::string::npos) << log;
-    EXPECT_EQ(num_segs, 2);
+    EXPECT_NE(log.find("number of segs 4\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("NOTE: SEGMENTATION OR PATCH LINES SHORT OF NUMBERS, THE MISSING ONES TAKEN AS 0: 1\n"),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(num_segs, 4);
+    EXPECT_EQ(seg_list[2].segnum, 3);
+    EXPECT_EQ(seg_list[2].tag, 0) << "the numbers after the NUL are not read";
+    EXPECT_EQ(seg_list[3].segnum, 4);
+    EXPECT_EQ(seg_list[3].tag, 3);
 }
 
 // A line longer than 200 characters goes on as a new line after its 201st
-// character, so a heading there is still found; nothing overruns.
+// character, so a heading there is still found; nothing overruns. A table
+// line is read whole: blanks before column 200 do not end its table.
 TEST(BadInput, OverLongLines)
 {
     temp_dir dir;
     std::string text = std::string(200, 'x') + "y   - - - POWER BUDGET - - -\n" + std::string(5000, '7') + "\n" +
                        " - - - - SEGMENTATION DATA - - - -\n\n\n\n\n\n\n\n\n" +
-                       " 1 0 0 0 1 0 0 0.001 0 1 0 1" + std::string(300, ' ') + "99\n\n";
+                       " 1 0 0 0 1 0 0 0.001 0 1 0 1" + std::string(300, ' ') + "99\n" +
+                       std::string(250, ' ') + " 2 0 0 1 1 0 0 0.001 1 2 0 1\n" + std::string(3000, '8') + "\n\n";
     std::string log = scan_and_search(dir, text);
-    EXPECT_EQ(log, "- - - POWER BUDGET - - -\n- - - - SEGMENTATION DATA - - - -\nnumber of segs 2\n"
+    EXPECT_EQ(log, "- - - POWER BUDGET - - -\n- - - - SEGMENTATION DATA - - - -\nnumber of segs 3\n"
               "NOTE: SEGMENTATION OR PATCH LINES SHORT OF NUMBERS, THE MISSING ONES TAKEN AS 0: 1\n");
-    // The second part of the long segment line ("99" after 201 characters) is
-    // a record of its own, short of numbers.
-    EXPECT_EQ(num_segs, 2);
-    EXPECT_EQ(seg_list[1].segnum, 99);
+    ASSERT_EQ(num_segs, 3);
+    EXPECT_EQ(seg_list[0].tag, 1) << "a thirteenth number after the blanks is not read";
+    EXPECT_EQ(seg_list[1].segnum, 2) << "numbers beyond column 200";
+    EXPECT_EQ(seg_list[1].iminus, 1);
+    EXPECT_EQ(seg_list[1].tag, 1);
+    EXPECT_EQ(seg_list[2].tag, 0) << "3000 digits: one number, cut, and nothing after it";
 }
 
 // Random bytes, and random mixtures of headings, numbers and noise.
@@ -206,5 +219,63 @@ TEST(BadInput, ProgramOnGarbage)
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_NE(r.out.find("NO SEGMENT OR PATCH DATA FOUND.\n"), std::string::npos);
         EXPECT_EQ(r.err, "");
+    }
+}
+
+// The built program on tables whose lines once ended them early: lines
+// padded beyond 200 characters, numbers beyond column 200 and a NUL after
+// the numbers keep every record of a 21-segment wire and of a patch table;
+// a table that the end of the file ends is told with its records; a
+// hexadecimal frequency is no frequency.
+TEST(BadInput, ProgramReadsWholeTableLines)
+{
+    temp_dir dir;
+    // Where the line of segment n begins in a listing of make_listing.
+    auto segment_line = [](const std::string& text, int n) {
+        char start[32];
+        std::snprintf(start, sizeof start, "\n%6d   0.00000", n);
+        size_t at = text.find(start);
+        EXPECT_NE(at, std::string::npos) << n;
+        return at + 1;
+    };
+    std::string wire = cmdtest::make_listing({14.2}, false, 21);
+    wire.insert(wire.find('\n', segment_line(wire, 5)), std::string(190, ' '));
+    wire.insert(segment_line(wire, 10), std::string(205, ' '));
+    wire.insert(wire.find('\n', segment_line(wire, 15)), std::string(1, '\0') + "  ");
+    wire += "\n                               --------- FREQUENCY --------\n"
+            "                                FREQUENCY= 0x1p4 MHZ\n\n";
+    std::string patches = read_file_bytes(fixture("patches_only.out"));
+    size_t patch_7 = patches.find("    7  -3.00000");
+    ASSERT_NE(patch_7, std::string::npos);
+    patches.insert(patches.find('\n', patch_7), std::string(150, ' '));
+    // A listing that stops after the line of segment 7.
+    std::string cut = cmdtest::make_listing({}, false, 21);
+    cut = cut.substr(0, segment_line(cut, 8));
+    struct table_case {
+        const char* what;
+        std::string listing;
+        std::vector<std::string> in_log;
+        std::vector<std::string> not_in_log;
+    } cases[] = {
+        {"segmentation",
+         wire,
+         {"number of segs 21\n", "NOTE: FREQUENCY BLOCKS IGNORED FOR WANT OF A READABLE FREQUENCY: 1\n",
+          " in 21 segments\n"},
+         {"NOTE: SEGMENTATION OR PATCH", "0.000000\n"}},
+        {"patches", patches, {"number of segs 2\n"}, {"NOTE:"}},
+        {"cut short",
+         cut,
+         {"number of segs 7\n",
+          "NOTE: SEGMENTATION DATA ENDED BY THE END OF THE FILE, NOT BY A BLANK LINE; RECORDS READ FROM IT: 7\n"},
+         {}},
+    };
+    for (const table_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir.file("t.out"), c.listing);
+        run_result r = run_antview({"--check", dir.file("t.out"), dir.file("t.err")});
+        for (const std::string& text : c.in_log)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+        for (const std::string& text : c.not_in_log)
+            EXPECT_EQ(r.out.find(text), std::string::npos) << text << "\n" << r.out;
     }
 }

@@ -3,7 +3,8 @@
 // redraws and selections, and screenshots compared with each other.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -210,13 +211,62 @@ TEST(CommandSession, PicturesOfEquivalentSessionsAreEqual)
     EXPECT_EQ(picture("sc x 2\nhe\n{PgDn}{Esc}un\n"), plain) << "help leaves the picture";
 }
 
-TEST(CommandSession, WaitTakesAboutFiveSeconds)
+// "wt" waits five whole seconds by a steady clock: the pictures taken right
+// before and right after it are at least that far apart (a clock of whole
+// seconds would give anything from four to five).
+TEST(CommandSession, WaitTakesFiveSeconds)
 {
     temp_dir dir;
-    auto start = std::chrono::steady_clock::now();
-    session s = run_session(dir, listing_with(1), "wt\n");
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_EQ(s.exit_code, 0);
-    EXPECT_GE(seconds, 4.0);
+    session s = run_session(dir, listing_with(1), "{Shot}wt\n{Shot}");
+    ASSERT_EQ(s.exit_code, 0) << s.stdout_text;
+    struct stat before, after;
+    ASSERT_EQ(stat(dir.file("screen-1.png").c_str(), &before), 0);
+    ASSERT_EQ(stat(dir.file("screen-2.png").c_str(), &after), 0);
+    double seconds = static_cast<double>(after.st_mtim.tv_sec - before.st_mtim.tv_sec) +
+                     static_cast<double>(after.st_mtim.tv_nsec - before.st_mtim.tv_nsec) * 1e-9;
+    EXPECT_GE(seconds, 5.0);
     EXPECT_LT(seconds, 30.0);
+}
+
+// A value too large for a double is out of range, like a result that would
+// not be finite: the view is left alone and nothing is stored (it would
+// otherwise count as 0 and flatten the picture).
+TEST(CommandSession, ValuesBeyondTheRangeOfANumberAreOutOfRange)
+{
+    temp_dir dir;
+    // Pictures with the command window cleared, so that only the plot counts.
+    const std::string plain = [&] {
+        run_session(dir, listing_with(1), "cl\n{Shot}");
+        return read_file_text(dir.file("screen-1.png"));
+    }();
+    for (const char* line : {"sc x 1e400", "sc a -1e999", "tr y 1e400", "ro z 1e400", "sh xy 1e400"}) {
+        SCOPED_TRACE(line);
+        session s = run_session(dir, listing_with(1), std::string(line) + "\ncl\n{Shot}rf\n{Dump}");
+        ASSERT_EQ(s.exit_code, 0) << s.stdout_text;
+        EXPECT_TRUE(read_file_text(dir.file("screen-1.png")) == plain) << "the picture is unchanged";
+        auto frames = dump_frames(s.dump);
+        ASSERT_GE(frames.size(), 1u);
+        EXPECT_EQ(frame_window_row(frames[0], 1), "_") << "rf lists nothing: the command was not stored";
+    }
+    session s = run_session(dir, listing_with(1), "sc x 1e400\n{Dump}");
+    auto frames = dump_frames(s.dump);
+    ASSERT_GE(frames.size(), 1u);
+    EXPECT_EQ(window_rows(frames[0], 1, 3), (std::vector<std::string>{"sc x 1e400", "out of range.", "_"}));
+}
+
+// Page Down on the last help page leaves it shown, so Page Up from there
+// goes to the page before it (the shipped help has eight pages).
+TEST(CommandSession, HelpPagingPastTheEndAndBack)
+{
+    temp_dir dir;
+    std::string keys = "he\n";
+    for (int k = 0; k < 8; k++)
+        keys += "{PgDn}";
+    keys += "{Dump}{PgUp}{Dump}{Esc}";
+    session s = run_session(dir, listing_with(1), keys);
+    ASSERT_EQ(s.exit_code, 0) << s.stdout_text;
+    auto frames = dump_frames(s.dump);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_NE(frames[0][2].find("page 8 of 8"), std::string::npos) << frames[0][2];
+    EXPECT_NE(frames[1][2].find("page 7 of 8"), std::string::npos) << frames[1][2];
 }

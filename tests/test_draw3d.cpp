@@ -14,8 +14,7 @@ class Draw3d : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fonts_available())
-            GTEST_SKIP() << "font file missing";
+        ASSERT_TRUE(fonts_available()) << "the shipped font file is missing";
         reset_everything();
         open_scene(-3.0f, 3.0f);  // world window of +-3.3, identity view
         clr_plt(7, xws, xwe, yws, ywe);

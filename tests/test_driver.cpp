@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "listing_test_support.h"
+#include "output_files.h"
 #include "progdir.h"
 
 using namespace listing_test;
@@ -121,6 +122,7 @@ TEST(Driver, OpenFilesLeavesNothingOpenOnFailure)
         {{listing, report}, 0},
     };
     for (const auto& c : cases) {
+        reset_run_files();
         std::vector<std::string> args = {"antview"};
         args.insert(args.end(), c.names.begin(), c.names.end());
         std::vector<char*> argv;

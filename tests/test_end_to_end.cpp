@@ -455,13 +455,6 @@ TEST(EndToEndInstall, InstalledProgramFindsItsDataFromAnyFolder)
     EXPECT_EQ(lost.exit_code, 1) << lost.out;
 }
 
-TEST(EndToEndInstall, SharedListingsArePresent)
-{
-    if (listings_in(SHARED_LISTINGS_DIR, "").empty())
-        GTEST_SKIP() << "no listings in " << SHARED_LISTINGS_DIR;
-    SUCCEED();
-}
-
 TEST_P(EndToEnd, ScriptedSessionWritesEverySectionItCallsFor)
 {
     const end_to_end_case& c = GetParam();

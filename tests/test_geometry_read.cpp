@@ -167,8 +167,10 @@ TEST(GeometryRead, LinesThatDoNotConvertFully)
     EXPECT_EQ(maxval, 6.25f);
 }
 
-// A table that runs to the end of the file ends there; a last line without
-// its line feed is not a line.
+// A table that runs to the end of the file ends there, and the log says so
+// with the records read from it (the listing may have been cut short); a
+// last line without its line feed is not a line. A patch table that ends
+// so is told the same way.
 TEST(GeometryRead, TableEndsAtTheEndOfTheFile)
 {
     std::string text = " - - - - SEGMENTATION DATA - - - -\n";
@@ -178,13 +180,23 @@ TEST(GeometryRead, TableEndsAtTheEndOfTheFile)
     text += " 2 1.0 0.0 0.0 1.0 0.0 0.0 0.001 1 2 0 1\n";
     temp_dir dir;
     write_file(dir.file("a.out"), text);
-    EXPECT_EQ(scan_listing(dir.file("a.out")), "- - - - SEGMENTATION DATA - - - -\nnumber of segs 2\n");
+    const std::string cut_short =
+        "NOTE: SEGMENTATION DATA ENDED BY THE END OF THE FILE, NOT BY A BLANK LINE; RECORDS READ FROM IT: 2\n";
+    EXPECT_EQ(scan_listing(dir.file("a.out")), "- - - - SEGMENTATION DATA - - - -\nnumber of segs 2\n" + cut_short);
     EXPECT_EQ(num_segs, 2);
     expect_ends(seg_list[1], 0.5f, 0, 0, 1.5f, 0, 0);
 
     write_file(dir.file("b.out"), text + " 3 2.0 0.0 0.0 1.0 0.0 0.0 0.001 2 3 0 1");
-    scan_listing(dir.file("b.out"));
+    EXPECT_EQ(scan_listing(dir.file("b.out")), "- - - - SEGMENTATION DATA - - - -\nnumber of segs 2\n" + cut_short);
     EXPECT_EQ(num_segs, 2);
+
+    // Records before the table count; only its own are told.
+    std::string patches = text + "\n - - - SURFACE PATCH DATA - - -\n\n\n\n\n\n    1   0.5 0.5 0.5\n";
+    write_file(dir.file("c.out"), patches);
+    EXPECT_EQ(scan_listing(dir.file("c.out")),
+              "- - - - SEGMENTATION DATA - - - -\nnumber of segs 2\n- - - SURFACE PATCH DATA - - -\nnumber of segs 3\n"
+              "NOTE: SURFACE PATCH DATA ENDED BY THE END OF THE FILE, NOT BY A BLANK LINE; RECORDS READ FROM IT: 1\n");
+    EXPECT_EQ(num_segs, 3);
 }
 
 TEST(GeometryRead, LimitsFoldsEveryAxisIntoOnePair)

@@ -191,8 +191,7 @@ TEST(PlotText, AnchorPlacementOfTheTitle)
 TEST(PlotText, TitleAndEdgeTextWithTheShippedFont)
 {
     graphics_with_frame(50);
-    if (!register_shipped_fonts())
-        GTEST_SKIP() << "the shipped raster font file is not there yet";
+    ASSERT_TRUE(register_shipped_fonts()) << "the shipped raster font file is missing or unusable";
     setfont(7, 5);
     label_plot(9, "TRELLIS V1.0");
     const int width = gfx::_getgtextextent("TRELLIS V1.0");

@@ -170,8 +170,7 @@ TEST(PopupWindow, WithoutMemoryNothingIsSavedOrRestoredAndNothingFaults)
 TEST(PopupPrompt, BoxCentredOnTheCellAndGoneWithTheWindow)
 {
     program_screen();
-    if (!register_shipped_fonts())
-        GTEST_SKIP() << "the shipped raster font file is not there yet";
+    ASSERT_TRUE(register_shipped_fonts()) << "the shipped raster font file is missing or unusable";
     const char* prompt = "PgDn=more  Esc=quit";
     setfont(9, 7);
     const int len = gfx::_getgtextextent(prompt);

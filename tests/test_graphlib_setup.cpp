@@ -143,8 +143,7 @@ TEST(GraphlibFonts, InitGrOpensTheScreenWithPaletteBackgroundAndFonts)
 {
     screen::reset();
     std::ifstream font(std::string(shipped_font_dir()) + "TMSRB.FON");
-    if (!font)
-        GTEST_SKIP() << "the shipped raster font file is not there yet";
+    ASSERT_TRUE(static_cast<bool>(font)) << "the shipped raster font file is missing";
     set_progpath(shipped_font_dir());
     const std::string start = palette_colors();
 

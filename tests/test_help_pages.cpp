@@ -100,7 +100,7 @@ TEST_F(HelpPages, PagingOverThirtySevenLines)
     EXPECT_EQ(p[3], page_of(8, 22)) << "back 30 lines from the last line read";
     EXPECT_EQ(p[4], page_of(8, 22)) << "Page Up on a first page does nothing";
     EXPECT_EQ(p[5], page_of(23, 37));
-    EXPECT_EQ(p[6], page_of(0, -1)) << "Page Down past the end shows an empty page";
+    EXPECT_EQ(p[6], page_of(23, 37)) << "Page Down on the last page leaves it shown";
     EXPECT_EQ(p[7], page_of(8, 22));
     EXPECT_EQ(p[8], page_of(8, 22)) << "other keys are ignored";
 }

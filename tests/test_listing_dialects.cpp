@@ -168,6 +168,7 @@ TEST(ListingDialects, FrequencyRules)
         {"no sign", NEC2C_FREQUENCY, "FREQUENCY 14.2 MHZ\n", false, 0},
         {"no number", NEC2C_FREQUENCY, "FREQUENCY : ********** MHz\n", false, 0},
         {"beyond the double range", NEC2C_FREQUENCY, "FREQUENCY = 1E999 MHZ\n", false, 0},
+        {"hexadecimal", NEC2C_FREQUENCY, "FREQUENCY= 0x1p4 MHZ\n", false, 0},
         {"the listing ends on the line", NEC2C_FREQUENCY, "FREQUENCY : 14.2", false, 0},
         {"original", ORIGINAL_FREQUENCY, "\n" + indent36 + "FREQUENCY= 2.9980E+02 MHZ\n", true, 299.8},
         // The original layout keeps its column: there "80E+02" stands.

@@ -1,9 +1,12 @@
 // The whole program and its displays: no display without --headless, the
 // headless run with its screenshot and text dump, a font file that is not a
-// raster font, and a run driven by keys typed into a real window under a
-// private X server.
+// raster font, a run driven by keys typed into a real window under a private
+// X server, and the quit requests and signals that end a run as "qu" would.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -246,4 +249,54 @@ TEST(ProgramDisplay, AQuitRequestEndsTheRunAsQuWould)
     ASSERT_TRUE(read_png(dir.path + "/w-1.png", &at_prompt));
     ASSERT_TRUE(read_png(dir.path + "/w.png", &final_shot));
     EXPECT_EQ(differing_pixels(at_prompt, final_shot, 136), 0) << "no redraw after the quit request";
+}
+
+// SIGTERM and Ctrl+C (SIGINT) end a headless run that waits for keys on
+// standard input as "qu" would: exit code 0, the closing notice, the last
+// text dump frame and the screenshot written.
+TEST(ProgramDisplay, ASignalEndsAHeadlessRunAsQuWould)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        temp_dir dir;
+        std::ofstream(dir.path + "/keys.txt") << "nu\n{Dump}";
+        int keys[2];
+        ASSERT_EQ(pipe(keys), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(keys[0], STDIN_FILENO);
+            close(keys[1]);
+            int out = open((dir.path + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            execl(PROGRAM.c_str(), PROGRAM.c_str(), "--headless", "--script", (dir.path + "/keys.txt").c_str(),
+                  "--textdump", (dir.path + "/d.txt").c_str(), "--screenshot", (dir.path + "/s.png").c_str(),
+                  LISTING.c_str(), (dir.path + "/r.err").c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(keys[0]);
+        // The first frame is there: the run waits for standard input now.
+        const size_t frame = 30u * 81u;
+        for (int k = 0; k < 600 && file_text(dir.path + "/d.txt").size() < frame; k++)
+            usleep(50000);
+        ASSERT_EQ(file_text(dir.path + "/d.txt").size(), frame) << file_text(dir.path + "/out.txt");
+        usleep(200000);
+        kill(pid, sig);
+        int status = 0;
+        pid_t ended = 0;
+        for (int k = 0; k < 600 && (ended = waitpid(pid, &status, WNOHANG)) == 0; k++)
+            usleep(50000);
+        close(keys[1]);
+        if (ended == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the run did not end";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(file_text(dir.path + "/out.txt").find("Thank you for using antview."), std::string::npos);
+        EXPECT_EQ(file_text(dir.path + "/d.txt").size(), 2 * frame) << "the final frame follows the first";
+        rgb_image shot;
+        EXPECT_TRUE(read_png(dir.path + "/s.png", &shot));
+    }
 }

@@ -16,8 +16,7 @@ class SceneSetup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fonts_available())
-            GTEST_SKIP() << "font file missing";
+        ASSERT_TRUE(fonts_available()) << "the shipped font file is missing";
         reset_everything();
     }
     void TearDown() override { reset_everything(); }

@@ -2,8 +2,11 @@
 // file under two names, long names, and the start-up log of whole runs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -172,13 +175,28 @@ TEST(StartupProgram, LongFileNames)
     EXPECT_EQ(r.out, NO_REPORT);
 }
 
+// True when /dev/full is the full device: a character device whose writes
+// fail with "no space".
+bool dev_full_is_full()
+{
+    struct stat st;
+    if (stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    int fd = open("/dev/full", O_WRONLY);
+    bool full = fd >= 0 && write(fd, "x", 1) < 0 && errno == ENOSPC;
+    if (fd >= 0)
+        close(fd);
+    return full;
+}
+
 // A report that cannot be written (a full disk) is told once on standard
 // output, in a session that writes it again and again and in a batch check;
-// the run goes on to its normal end.
+// the run goes on to its end, which says with exit code 10 that an output
+// is missing, where --check would otherwise have said 8.
 TEST(StartupProgram, AReportThatCannotBeWrittenIsToldOnce)
 {
-    if (access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full";
+    if (!dev_full_is_full())
+        GTEST_SKIP() << "/dev/full is not the full device here";
     temp_dir dir;
     std::string listing = fixture("bent_dipole_sweep.out");
     write_file(dir.file("keys.txt"), "sa\nja\nro z 10\nro z 10\n");
@@ -193,7 +211,10 @@ TEST(StartupProgram, AReportThatCannotBeWrittenIsToldOnce)
         size_t at = r.out.find(told);
         ASSERT_NE(at, std::string::npos) << r.out;
         EXPECT_EQ(r.out.find(told, at + 1), std::string::npos) << "told once";
-        EXPECT_EQ(r.exit_code, normal.exit_code) << "the run goes on as it would";
+        EXPECT_EQ(r.exit_code, 10);
+        EXPECT_NE(normal.exit_code, 10);
         EXPECT_EQ(normal.out.find("cannot write"), std::string::npos) << normal.out;
+        // Everything else of the run is as it would be.
+        EXPECT_EQ(r.out.substr(0, at), normal.out.substr(0, at));
     }
 }

@@ -48,8 +48,7 @@ class ViewDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fonts_available())
-            GTEST_SKIP() << "font file missing";
+        ASSERT_TRUE(fonts_available()) << "the shipped font file is missing";
         reset_everything();
         grid_on = 0;
     }

@@ -40,8 +40,7 @@ TEST(ViewPictures, DISABLED_WriteSharedListingPictures)
     struct stat st;
     if (stat(dir.c_str(), &st) != 0)
         GTEST_SKIP() << "shared listings absent";
-    if (!fonts_available())
-        GTEST_SKIP() << "font file missing";
+    ASSERT_TRUE(fonts_available()) << "the shipped font file is missing";
     mkdir("/tmp/antview_view3d", 0755);
     const char* names[] = {"ex1",      "ex4",    "ex6",        "2m_eme_ant", "airplane",
                            "car",      "elica",  "quad17m_1",  "19el_432_tonna",

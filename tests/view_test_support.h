@@ -20,8 +20,8 @@
 
 namespace view_test {
 
-// The scene set-up ends the program when the font file is missing; the tests
-// that open a scene are skipped instead.
+// The scene set-up ends the program when the font file is missing; the
+// font is part of the program, so the tests that open a scene fail then.
 inline bool fonts_available()
 {
     struct stat st;

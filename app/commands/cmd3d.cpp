@@ -153,6 +153,7 @@ void split_command_line(command_loop_state* st)
     strpar_str_n(st->command_line, 1, st->command, CMD_FIELD_SIZE);
     strpar_str_n(st->command_line, 2, st->axis, CMD_FIELD_SIZE);
     st->number = strpar_dbl(st->command_line, 3);
+    st->number_beyond_range = strpar_dbl_beyond_range(st->command_line, 3);
 }
 
 int16_t axis_code(const char* axis)
@@ -253,11 +254,8 @@ void carry_out_made_commands(command_loop_state* st, const made_commands& mc, te
 
 void cmd::sleep(int16_t seconds)
 {
-    // NOTE: waits in slices on the platform clock instead of spinning; the
-    // slice count also ends the wait should the clock not advance.
-    constexpr int SLICE_MS = 50;
-    long start = time_seconds();
-    long max_slices = (static_cast<long>(seconds) + 1) * (1000 / SLICE_MS);
-    for (long n = 0; time_seconds() - start < seconds && n < max_slices; n++)
-        wait_milliseconds(SLICE_MS);
+    // NOTE: the whole time by the platform's steady clock, not whole clock
+    // seconds (which would end the wait up to a second early), and without
+    // spinning; keys typed meanwhile stay buffered.
+    wait_milliseconds(seconds > 0 ? seconds * 1000 : 0);
 }

@@ -59,6 +59,7 @@ struct command_loop_state {
     char command[CMD_FIELD_SIZE];
     char axis[CMD_FIELD_SIZE];
     double number;
+    bool number_beyond_range;   // field 3 is a number too large for a double
     int16_t n_axis;
     matrix4 out_mat;
     double current_scale_x;

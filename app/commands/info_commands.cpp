@@ -125,6 +125,23 @@ static void show_help_page(help_pages* hp)
     }
 }
 
+// True when a further help line follows the page shown. NOTE: Page Down on
+// the last page leaves it shown; an empty page after it would make the next
+// Page Up skip the last page but one.
+static bool has_more_help(help_pages* hp)
+{
+    if (help_at_end(hp->fp))
+        return false;
+    long pos = std::ftell(hp->fp);
+    char line[HELP_LINE_CHARS + 1];
+    read_help_line(hp->fp, line);
+    bool more = !help_at_end(hp->fp);
+    std::clearerr(hp->fp);
+    if (pos < 0 || std::fseek(hp->fp, pos, SEEK_SET) != 0)
+        return false;
+    return more;
+}
+
 // Goes one page back: 30 lines before the last line read. Returns false
 // (nothing changes) on the first page.
 static bool page_back(help_pages* hp)
@@ -153,7 +170,7 @@ static help_action wait_help_key(help_pages* hp)
         if (key != 0)
             continue;
         int scan = getch();
-        if (scan == SCAN_PGDN)
+        if (scan == SCAN_PGDN && has_more_help(hp))
             return HELP_PAGE_DOWN;
         if (scan == SCAN_PGUP && page_back(hp))
             return HELP_PAGE_UP;

@@ -117,8 +117,9 @@ static void build_shear(command_loop_state* st)
 // ----------------------------------------------------------------------------
 
 // Carries out a view command whose line is in the history (typed, recalled
-// or, for an undo, popped). A result that would not be a finite number is
-// refused: a typed command is taken off the history again.
+// or, for an undo, popped). A value beyond the range of a double, or a
+// result that would not be a finite number, is refused: a typed command is
+// taken off the history again.
 void carry_out_view_command(command_loop_state* st, bool undoing)
 {
     scales next{st->current_scale_x, st->current_scale_y, st->current_scale_z};
@@ -131,7 +132,9 @@ void carry_out_view_command(command_loop_state* st, bool undoing)
     else
         build_shear(st);
 
-    if (!view_stays_finite(st->out_mat, next)) {
+    // NOTE: a value beyond the range of a double converts as 0.0, which
+    // would flatten the picture; it is out of range like its result.
+    if (st->number_beyond_range || !view_stays_finite(st->out_mat, next)) {
         if (undoing) {
             gfx::_outtext("no can undo.\n");
         } else {

@@ -30,6 +30,14 @@ static bool is_table_end(int line_result)
     return line_result == 0 || line_result == -1;
 }
 
+// A table that the end of the file ended instead of its blank line: the
+// listing may have been cut short, which the scan's notes tell.
+static void note_table_cut_short(geometry_table table, long records)
+{
+    scan_notes.cut_short_table = table;
+    scan_notes.cut_short_records = records;
+}
+
 // A connection number in the model's numbering: a listing that numbers
 // wire-to-patch connections from another base (nec2c: 100000 + patch) has
 // them brought to 10000 + patch; every other number is kept as printed.
@@ -148,8 +156,9 @@ void read_segments(text_stream* fp, segment_list** sp, int16_t* numsegs, const s
     const float degrad = static_cast<float>(4.0 * std::atan(1.0) / 180.0);
     skip_lines(fp, layout.head_lines);
     int count = *numsegs;
-    char line[LINE_BUF_SIZE];
-    while (!is_table_end(fget_line(fp, line))) {
+    char line[TABLE_LINE_BUF_SIZE];
+    int result = 0;
+    while (!is_table_end(result = fget_table_line(fp, line, sizeof line))) {
         if (count >= MAX_SEGS) {
             scan_notes.records_beyond_capacity++;
             continue;
@@ -158,6 +167,8 @@ void read_segments(text_stream* fp, segment_list** sp, int16_t* numsegs, const s
         (*sp)++;
         count++;
     }
+    if (result == -1)
+        note_table_cut_short(TABLE_SEGMENTS, count - *numsegs);
     *numsegs = static_cast<int16_t>(count);
 }
 
@@ -166,8 +177,9 @@ void read_patches(text_stream* fp, segment_list** sp, int16_t* numsegs, const se
 {
     skip_lines(fp, layout.head_lines);
     int count = *numsegs;
-    char line[LINE_BUF_SIZE];
-    while (!is_table_end(fget_line(fp, line))) {
+    char line[TABLE_LINE_BUF_SIZE];
+    int result = 0;
+    while (!is_table_end(result = fget_table_line(fp, line, sizeof line))) {
         if (count >= MAX_SEGS) {
             scan_notes.records_beyond_capacity++;
             continue;
@@ -176,6 +188,8 @@ void read_patches(text_stream* fp, segment_list** sp, int16_t* numsegs, const se
         (*sp)++;
         count++;
     }
+    if (result == -1)
+        note_table_cut_short(TABLE_PATCHES, count - *numsegs);
     *numsegs = static_cast<int16_t>(count);
 }
 

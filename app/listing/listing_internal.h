@@ -13,6 +13,9 @@
 // Types
 // ----------------------------------------------------------------------------
 
+// The two tables of the structure's geometry.
+enum geometry_table { TABLE_NONE, TABLE_SEGMENTS, TABLE_PATCHES };
+
 // Irregularities met while reading the listing, reported once after the scan.
 struct listing_notes {
     long table_lines_incomplete;   // segmentation or patch lines short of numbers
@@ -20,6 +23,8 @@ struct listing_notes {
     long freqs_beyond_capacity;    // FREQUENCY blocks past MAX_FREQS
     long freqs_without_value;      // FREQUENCY blocks with no finite number
     long current_lines_skipped;    // bad segment number or numbers
+    geometry_table cut_short_table; // a table ended by the end of the file
+    long cut_short_records;         // records read from that table
 };
 
 // The engines whose listings the reader knows. Each prints the same tables

@@ -42,6 +42,19 @@ static void write_report_line(FILE* err_fp, const char* text)
     write_report(err_fp, "\n");
 }
 
+// The frequency after a sign, a finite decimal number. NOTE: the number
+// conversion reads "0x1p4" as a 0 followed by other text; after a sign
+// hexadecimal is no frequency. (The original layout keeps the original's
+// reading from its column: the 0 before the x.)
+static bool scan_frequency_after_sign(const char* p, double* freq)
+{
+    double value = 0.0;
+    if (!scan_double(&p, &value) || *p == 'x' || *p == 'X')
+        return false;
+    *freq = value;
+    return true;
+}
+
 // Hands the section a heading opens to its reader, in the heading's layout.
 static void run_heading_action(const listing_heading* h, char* text, text_stream* fp, FILE* err_fp)
 {
@@ -179,6 +192,10 @@ void print_listing_notes()
         std::printf("NOTE: FREQUENCY BLOCKS IGNORED FOR WANT OF A READABLE FREQUENCY: %ld\n", n.freqs_without_value);
     if (n.freqs_beyond_capacity)
         std::printf("NOTE: FREQUENCY BLOCKS IGNORED BEYOND THE FIRST %d: %ld\n", MAX_FREQS, n.freqs_beyond_capacity);
+    if (n.cut_short_table != TABLE_NONE)
+        std::printf("NOTE: %s ENDED BY THE END OF THE FILE, NOT BY A BLANK LINE; RECORDS READ FROM IT: %ld\n",
+                    n.cut_short_table == TABLE_SEGMENTS ? "SEGMENTATION DATA" : "SURFACE PATCH DATA",
+                    n.cut_short_records);
     if (n.current_lines_skipped)
         std::printf("NOTE: CURRENT LINES SKIPPED (NO SUCH SEGMENT, OR NUMBERS THAT DO NOT CONVERT): %ld\n",
                     n.current_lines_skipped);
@@ -213,8 +230,7 @@ bool frequency_after_sign(const char* line, int line_result, double* freq)
     const char* sign = std::strpbrk(line, "=:");
     if (sign == nullptr)
         return false;
-    const char* p = sign + 1;
-    return scan_double(&p, freq);
+    return scan_frequency_after_sign(sign + 1, freq);
 }
 
 bool read_frequency_lines(text_stream* fp, const section_layout& layout, double* freq)

@@ -1,16 +1,16 @@
 // Program driver: the program's directory, the start-up checks that open the
 // listing and the report, the sorted frequency list and the closing notice.
-#include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "listing.h"
+#include "output_files.h"
 #include "progdir.h"
 #include "program.h"
 
@@ -20,7 +20,6 @@
 
 constexpr const char* MSG_NO_LISTING = "ERROR OPENING NEC OUTPUT FILE.";
 constexpr const char* MSG_NO_REPORT = "ERROR OPENING ANTVIEW ERROR FILE.";
-constexpr const char* MSG_SAME_FILE = "ERROR - SAME FILENAME FOR NEC OUTPUT FILE AND ANTVIEW ERR FILE.";
 constexpr const char* MSG_TOO_MANY = "antview: too many file names; give the listing and at most one report file";
 
 constexpr const char* CLOSING_NOTICE =
@@ -59,38 +58,18 @@ static bool copy_name(char* dest, const char* name)
     return true;
 }
 
-// The report's path with its directory resolved (the file itself need not
-// exist yet). Empty when the directory cannot be resolved.
-static std::string resolved_report_path(const char* report)
+// A role's name in the same-file message: the listing and the report keep
+// the words of the original message, other roles are named in capitals.
+static std::string same_file_label(const char* role)
 {
-    std::string path = report;
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty() || base == "." || base == "..")
-        return "";
-    char real_dir[PATH_MAX];
-    if (!realpath(dir.c_str(), real_dir))
-        return "";
-    std::string resolved = real_dir;
-    if (resolved.back() != '/')
-        resolved += '/';
-    return resolved + base;
-}
-
-// True when the two names denote one file: the same text, the same device
-// and inode, or the report's path resolving to the listing.
-static bool same_file(const char* listing, const char* report)
-{
-    if (std::strcmp(listing, report) == 0)
-        return true;
-    struct stat a, b;
-    if (stat(listing, &a) == 0 && stat(report, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
-        return true;
-    char real_listing[PATH_MAX];
-    if (!realpath(listing, real_listing))
-        return false;
-    return resolved_report_path(report) == real_listing;
+    if (std::strcmp(role, ROLE_LISTING) == 0)
+        return "NEC OUTPUT FILE";
+    if (std::strcmp(role, ROLE_REPORT) == 0)
+        return "ANTVIEW ERR FILE";
+    std::string label = role;
+    for (char& c : label)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return label + " FILE";
 }
 
 // True when the two paths, either of which may not exist yet, name one file.
@@ -169,13 +148,18 @@ int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_
             close_listing(necout);
             return 3;
         }
-        // NOTE: decided before anything is opened for writing, so the
-        // listing can never be emptied under another name.
-        if (same_file(necfilename, errfilename)) {
-            print_failure(MSG_SAME_FILE);
-            close_listing(necout);
-            return 4;
-        }
+    }
+    // NOTE: decided before anything is opened for writing, so the listing,
+    // the key script or another output can never be emptied under another
+    // name.
+    file_clash clash;
+    if (!register_run_file(necfilename, ROLE_LISTING, false, &clash) ||
+        (count == 3 && !register_run_file(errfilename, ROLE_REPORT, true, &clash))) {
+        tell_same_file(clash.first_role.c_str(), clash.second_role.c_str());
+        close_listing(necout);
+        return 4;
+    }
+    if (count == 3) {
         *antview_err = std::fopen(errfilename, "w");
         if (!*antview_err) {
             print_failure(MSG_NO_REPORT);
@@ -242,9 +226,21 @@ void tell_report_write_failure()
     if (told)
         return;
     told = true;
-    if (errfilename[0] != '\0')
+    count_output_failure();
+    if (errfilename[0] != '\0') {
         std::printf("antview: cannot write to the report file %s; the report is incomplete\n", errfilename);
-    else
-        std::printf("antview: cannot write the report to standard output\n");
-    std::fflush(stdout);
+        std::fflush(stdout);
+    } else {
+        // NOTE: the report is standard output itself, where the message
+        // could not be read either.
+        std::fprintf(stderr, "antview: cannot write the report to standard output\n");
+    }
+}
+
+void tell_same_file(const char* first_role, const char* second_role)
+{
+    char message[256];
+    std::snprintf(message, sizeof message, "ERROR - SAME FILENAME FOR %s AND %s.", same_file_label(first_role).c_str(),
+                  same_file_label(second_role).c_str());
+    print_failure(message);
 }

@@ -16,6 +16,7 @@
 #include "display.h"
 #include "graphlib.h"
 #include "listing.h"
+#include "output_files.h"
 #include "png_write.h"
 #include "progdir.h"
 #include "program.h"
@@ -25,8 +26,11 @@
 // Helpers
 // ----------------------------------------------------------------------------
 
-// True when a file can be written at path: its directory exists and may be
-// written, and the path is no directory. Otherwise a one-line message in err.
+// True when a file can be written at path: an existing file that is no
+// regular file (a device, a FIFO) may be written itself; otherwise its
+// directory must exist and be writable (the new content goes to a file
+// beside it first), and the path must be no directory. Otherwise a one-line
+// message in err.
 static bool output_path_usable(const char* path, const char* what, char* err, int errsize)
 {
     std::string dir = path;
@@ -34,18 +38,42 @@ static bool output_path_usable(const char* path, const char* what, char* err, in
     dir = slash == std::string::npos ? "." : dir.substr(0, slash == 0 ? 1 : slash);
     struct stat st;
     const char* why = nullptr;
-    if (stat(dir.c_str(), &st) != 0)
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        why = std::strerror(EISDIR);
+    else if (stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+        why = access(path, W_OK) != 0 ? std::strerror(errno) : nullptr;
+    else if (stat(dir.c_str(), &st) != 0)
         why = std::strerror(errno);
     else if (!S_ISDIR(st.st_mode))
         why = std::strerror(ENOTDIR);
     else if (access(dir.c_str(), W_OK) != 0)
         why = std::strerror(errno);
-    else if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
-        why = std::strerror(EISDIR);
     if (!why)
         return true;
     std::snprintf(err, static_cast<size_t>(errsize), "antview: cannot write the %s %s (%s)", what, path, why);
     return false;
+}
+
+// Registers the key script, the text dump and the screenshot as files of
+// the run (the listing and the report join them when they are opened).
+// Returns 0, or the same-file exit code after its message.
+static int register_option_files(const program_options& opt)
+{
+    const struct {
+        const char* path;
+        const char* role;
+        bool written;
+    } files[] = {{opt.script_path, ROLE_KEY_SCRIPT, false},
+                 {opt.textdump_path, ROLE_TEXT_DUMP, true},
+                 {opt.screenshot_path, ROLE_SCREENSHOT, true}};
+    for (const auto& f : files) {
+        file_clash clash;
+        if (f.path && !register_run_file(f.path, f.role, f.written, &clash)) {
+            tell_same_file(clash.first_role.c_str(), clash.second_role.c_str());
+            return EXIT_SAME_FILE;
+        }
+    }
+    return EXIT_NORMAL;
 }
 
 // True when a window at the scale asked for (0: the default) fits the usable
@@ -182,10 +210,11 @@ static int run_graphics(const program_options& opt)
     }
     initial_nec_graphics();
     cmd3d(necout_fp);
-    if (opt.screenshot_path && !write_screen_png(opt.screenshot_path))
-        std::printf("antview: cannot write the screenshot %s\n", opt.screenshot_path);
-    if (opt.textdump_path && !write_text_dump())
-        std::printf("antview: cannot write the text dump %s\n", opt.textdump_path);
+    // A failure is told by the writer and counted for the exit status.
+    if (opt.screenshot_path)
+        write_screen_png(opt.screenshot_path);
+    if (opt.textdump_path)
+        write_text_dump();
     term_graphics();
     close_display();
     return EXIT_NORMAL;
@@ -222,6 +251,8 @@ int main(int argc, char** argv)
     int status = EXIT_NORMAL;
     if (!opt.check)
         status = prepare_input_and_display(opt, opt.num_files > 0 ? opt.files[0] : nullptr);
+    if (status == EXIT_NORMAL && !opt.check)
+        status = register_option_files(opt);
     if (status != EXIT_NORMAL)
         return status;
 
@@ -274,7 +305,8 @@ int main(int argc, char** argv)
     }
     if (exit_code == EXIT_NORMAL && !opt.check)
         send_me_money();
-    if (!listing_kept && exit_code != EXIT_NO_DISPLAY)
+    // NOTE: told last, after everything else was done and written.
+    if (num_output_failures() > 0 || (!listing_kept && exit_code != EXIT_NO_DISPLAY))
         exit_code = EXIT_OUTPUT_FAILED;
     return exit_code;
 }

@@ -20,11 +20,21 @@ constexpr int EXIT_NO_DISPLAY = 6;     // no display and no --headless
 constexpr int EXIT_CHECK_WARNINGS = 7; // --check: warnings but no errors
 constexpr int EXIT_CHECK_ERRORS = 8;   // --check: at least one error
 constexpr int EXIT_CHECK_NO_GEOMETRY = 9; // --check: no segment or patch data
-constexpr int EXIT_OUTPUT_FAILED = 10;    // the run finished, but an output could not be written
+// The run went to its end, but the report, a text dump or a picture could
+// not be written. NOTE: it takes the place of --check's 0, 7, 8 and 9: a
+// check result that did not reach its report cannot be trusted.
+constexpr int EXIT_OUTPUT_FAILED = 10;
 constexpr int EXIT_NO_ENGINE = 11;        // an input deck, but no NEC-2 engine on PATH
 constexpr int EXIT_ENGINE_FAILED = 12;    // the engine failed or rejected the deck
 
 constexpr int MAX_FILE_ARGS = 2;
+
+// Roles of the run's files, as messages name them (output_files.h).
+constexpr const char* ROLE_LISTING = "listing";
+constexpr const char* ROLE_REPORT = "report";
+constexpr const char* ROLE_KEY_SCRIPT = "key script";
+constexpr const char* ROLE_TEXT_DUMP = "text dump";
+constexpr const char* ROLE_SCREENSHOT = "screenshot";
 
 struct program_options {
     bool show_help;
@@ -78,7 +88,10 @@ void getprogpath(char** argv, char* progpath);
 void program_dir_from_path(const char* path, char* dir, int dirsize);
 // Opens the listing and (with two names) the report. Returns 0, or 1 to 4
 // (5 for more than two names) after printing the message and the usage
-// line; nothing is left open then. argc counts the program.
+// line; nothing is left open then. argc counts the program. The listing and
+// the report join the run's files (output_files.h) before the report is
+// opened, so 4 also answers a report or listing that is the same file as
+// another file of the run registered before.
 int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_err);
 // The files of a run on an input deck: the deck is written neither as the
 // report nor as any other output, and the kept listing lands on no file the
@@ -88,6 +101,11 @@ int refuse_deck_clashes(const program_options& opt, const char* deck);
 void freq_sort();
 void list_freqs();
 void send_me_money();
-// Says once, on standard output, that the report could not be written; the
-// run goes on, and later failures are not told again.
+// Says once, on standard output (standard error when the report is standard
+// output), that the report could not be written; the run goes on, later
+// failures are not told again, and the run ends with EXIT_OUTPUT_FAILED.
 void tell_report_write_failure();
+// Prints the message of two files of the run that are one file, and the
+// usage line: "ERROR - SAME FILENAME FOR NEC OUTPUT FILE AND ANTVIEW ERR
+// FILE." for the listing and the report, the same words for other roles.
+void tell_same_file(const char* first_role, const char* second_role);

@@ -94,6 +94,11 @@ double strpar_dbl(const char* instr, int16_t entry)
     return scan_double(&p, &value) ? value : 0.0;
 }
 
+bool strpar_dbl_beyond_range(const char* instr, int16_t entry)
+{
+    return number_beyond_double(move_string_ptr_to_entry(entry, instr));
+}
+
 void strpar_str(const char* instr, int16_t entry, char* outstr)
 {
     const char* p = move_string_ptr_to_entry(entry, instr);

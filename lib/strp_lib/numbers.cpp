@@ -203,3 +203,12 @@ int16_t clamp_int16(long value)
         return INT16_MIN;
     return static_cast<int16_t>(value);
 }
+
+bool number_beyond_double(const char* s)
+{
+    decimal_token t;
+    if (!read_decimal(s, &t) || t.hex_prefix)
+        return false;
+    double v = std::strtod(t.number, nullptr);
+    return std::isinf(v);
+}

@@ -51,6 +51,19 @@ uint64_t text_stream_serial(const text_stream* ts);
 // character that ended the line (10, 0 for a NUL, or the lost 201st).
 int fget_line(text_stream* fp, char* string);
 
+// Longest line fget_table_line keeps; its caller's buffer holds one more.
+constexpr int TABLE_LINE_MAX_CHARS = 1000;
+constexpr int TABLE_LINE_BUF_SIZE = TABLE_LINE_MAX_CHARS + 1;
+
+// Reads one line of a segmentation or surface patch table into string (size
+// bytes with the terminator), for the readers of those two tables only. A
+// line of up to 200 characters reads as fget_line reads it; a longer line is
+// read to its line feed, every run of white space beyond the 200th character
+// kept as one character and what does not fit dropped. A NUL ends the text
+// but not the line: the rest of the line is dropped. Returns -1 at end of
+// file, 0 for a line of nothing but blanks, otherwise 10.
+int fget_table_line(text_stream* fp, char* string, int size);
+
 // Cuts the trailing white space of string in place.
 void rmve_trlg_blnks(char* string);
 
@@ -66,6 +79,9 @@ int16_t strpar_int(const char* instr, int16_t entry);
 // Field `entry` converted to a double; 0.0 when missing, not a number, or
 // not finite (inf, nan, beyond the double range).
 double strpar_dbl(const char* instr, int16_t entry);
+// True when field `entry` begins with a decimal number too large for a
+// double (which strpar_dbl gives as 0.0).
+bool strpar_dbl_beyond_range(const char* instr, int16_t entry);
 // Copies field `entry` into outstr (empty when missing). outstr must hold
 // the longest field instr can contain.
 void strpar_str(const char* instr, int16_t entry, char* outstr);
@@ -88,6 +104,9 @@ bool scan_double(const char** s, double* value);
 // Moves *s past the number scan_float would read there, and gives the same
 // answer, without working out its value (for columns that are not kept).
 bool skip_float(const char** s);
+// True when s begins (after white space) with a decimal number whose value
+// lies beyond the double range, such as 1e400.
+bool number_beyond_double(const char* s);
 // NOTE: 16-bit fields take values beyond their range as the nearest limit.
 int16_t clamp_int16(long value);
 

@@ -36,6 +36,12 @@ static bool write_listing(const uint8_t* data, size_t size)
     return std::fclose(fp) == 0 && ok;
 }
 
+// The listing file goes when the fuzzer ends.
+static void remove_listing()
+{
+    std::remove(listing_path);
+}
+
 // Walks the junction table to its end, as the junction tests do.
 static void walk_junction_table()
 {
@@ -67,6 +73,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (devnull >= 0)
         dup2(devnull, STDOUT_FILENO);
     null_report = std::fopen("/dev/null", "w");
+    std::atexit(remove_listing);
     return 0;
 }
 
