@@ -138,17 +138,38 @@ static void write_in_place(const char* path, int flags, const std::function<bool
     end_ignoring_sigpipe(&saved);
 }
 
+// Holds off the signals that stop the program (they stay pending) until
+// end_holding_stop_signals.
+static void begin_holding_stop_signals(sigset_t* saved)
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        sigaddset(&stops, sig);
+    sigprocmask(SIG_BLOCK, &stops, saved);
+}
+
+static void end_holding_stop_signals(const sigset_t* saved)
+{
+    sigprocmask(SIG_SETMASK, saved, nullptr);
+}
+
 // Writes a regular file (or a new one) at target through a temporary file
 // in its directory; old is the file replaced, or null.
+// NOTE: a signal that would stop the program waits while the temporary file
+// exists, so that no half-written file stays beside the user's files.
 static void write_replacing(const std::string& target, const struct stat* old,
                             const std::function<bool(FILE*)>& write_content, write_status* status)
 {
     std::string dir, base;
     split_path(target, &dir, &base);
     std::string temp = dir + "/." + base + ".XXXXXX";
+    sigset_t saved;
+    begin_holding_stop_signals(&saved);
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         status->fail(errno);
+        end_holding_stop_signals(&saved);
         return;
     }
     mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~current_umask());
@@ -167,6 +188,7 @@ static void write_replacing(const std::string& target, const struct stat* old,
         status->fail(errno);
     if (!status->ok())
         unlink(temp.c_str());
+    end_holding_stop_signals(&saved);
 }
 
 // Appends the bytes through fd, taking a regular file back to its old

@@ -3,6 +3,8 @@
 // redraws and selections, and screenshots compared with each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <string>
@@ -255,18 +257,24 @@ TEST(CommandSession, ValuesBeyondTheRangeOfANumberAreOutOfRange)
 }
 
 // Page Down on the last help page leaves it shown, so Page Up from there
-// goes to the page before it (the shipped help has eight pages).
+// goes to the page before it.
 TEST(CommandSession, HelpPagingPastTheEndAndBack)
 {
+    // The shipped help's pages are of 15 lines each.
+    const std::string help = read_file_text(std::string(ANTVIEW_SOURCE_DIR) + "/data/antview.hlp");
+    const int pages = static_cast<int>(std::count(help.begin(), help.end(), '\n')) / 15;
+    ASSERT_GE(pages, 3);
+    const std::string last = "page " + std::to_string(pages) + " of " + std::to_string(pages);
+    const std::string before = "page " + std::to_string(pages - 1) + " of " + std::to_string(pages);
     temp_dir dir;
     std::string keys = "he\n";
-    for (int k = 0; k < 8; k++)
+    for (int k = 0; k < pages; k++)
         keys += "{PgDn}";
     keys += "{Dump}{PgUp}{Dump}{Esc}";
     session s = run_session(dir, listing_with(1), keys);
     ASSERT_EQ(s.exit_code, 0) << s.stdout_text;
     auto frames = dump_frames(s.dump);
     ASSERT_GE(frames.size(), 2u);
-    EXPECT_NE(frames[0][2].find("page 8 of 8"), std::string::npos) << frames[0][2];
-    EXPECT_NE(frames[1][2].find("page 7 of 8"), std::string::npos) << frames[1][2];
+    EXPECT_NE(frames[0][2].find(last), std::string::npos) << frames[0][2];
+    EXPECT_NE(frames[1][2].find(before), std::string::npos) << frames[1][2];
 }

@@ -405,18 +405,20 @@ TEST(InputDecks, ClashingFilesAreRefusedBeforeTheEngineRuns)
         const char* message;
     } cases[] = {
         {{"deck.nec", "./deck.nec"}, EXIT_SAME_FILE, "ERROR - SAME FILENAME FOR NEC OUTPUT FILE AND ANTVIEW ERR FILE."},
-        {{"--keep-listing", "deck.nec", "deck.nec"}, EXIT_BAD_USAGE,
-         "antview: --keep-listing names the same file as the input deck"},
-        {{"--keep-listing", "sub/../r.err", "deck.nec", "r.err"}, EXIT_BAD_USAGE,
-         "antview: --keep-listing names the same file as the report"},
-        {{"--keep-listing", "keys.txt", "--script", "keys.txt", "deck.nec"}, EXIT_BAD_USAGE,
-         "antview: --keep-listing names the same file as --script"},
-        {{"--keep-listing", "s.png", "--screenshot", "./s.png", "deck.nec"}, EXIT_BAD_USAGE,
-         "antview: --keep-listing names the same file as --screenshot"},
-        {{"--keep-listing", "d.txt", "--textdump", "d.txt", "deck.nec"}, EXIT_BAD_USAGE,
-         "antview: --keep-listing names the same file as --textdump"},
-        {{"--screenshot", "deck.nec", "deck.nec"}, EXIT_BAD_USAGE, "antview: --screenshot names the input deck"},
-        {{"--textdump", "sub/../deck.nec", "deck.nec"}, EXIT_BAD_USAGE, "antview: --textdump names the input deck"},
+        {{"--keep-listing", "deck.nec", "deck.nec"}, EXIT_SAME_FILE,
+         "ERROR - SAME FILENAME FOR NEC OUTPUT FILE AND KEPT LISTING FILE."},
+        {{"--keep-listing", "sub/../r.err", "deck.nec", "r.err"}, EXIT_SAME_FILE,
+         "ERROR - SAME FILENAME FOR KEPT LISTING FILE AND ANTVIEW ERR FILE."},
+        {{"--keep-listing", "keys.txt", "--script", "keys.txt", "deck.nec"}, EXIT_SAME_FILE,
+         "ERROR - SAME FILENAME FOR KEY SCRIPT FILE AND KEPT LISTING FILE."},
+        {{"--keep-listing", "s.png", "--screenshot", "./s.png", "deck.nec"}, EXIT_SAME_FILE,
+         "ERROR - SAME FILENAME FOR SCREENSHOT FILE AND KEPT LISTING FILE."},
+        {{"--keep-listing", "d.txt", "--textdump", "d.txt", "deck.nec"}, EXIT_SAME_FILE,
+         "ERROR - SAME FILENAME FOR TEXT DUMP FILE AND KEPT LISTING FILE."},
+        {{"--screenshot", "deck.nec", "deck.nec"}, EXIT_SAME_FILE,
+         "ERROR - SAME FILENAME FOR NEC OUTPUT FILE AND SCREENSHOT FILE."},
+        {{"--textdump", "sub/../deck.nec", "deck.nec"}, EXIT_SAME_FILE,
+         "ERROR - SAME FILENAME FOR NEC OUTPUT FILE AND TEXT DUMP FILE."},
         {{"--keep-listing", "missing/kept.out", "deck.nec"}, EXIT_BAD_USAGE,
          "antview: cannot write the kept listing missing/kept.out"},
         {{"--keep-listing", "sub", "deck.nec"}, EXIT_BAD_USAGE, "antview: cannot write the kept listing sub"},
@@ -514,8 +516,8 @@ TEST(InputDecks, KeepingThatFailsLeavesTheOlderFile)
     run_result r = run_in({{"--check", "--keep-listing", keep_dir.file("kept.out"), "deck.nec", "deck.err"}, env, limit},
                           dir.path());
     EXPECT_EQ(r.exit_code, EXIT_OUTPUT_FAILED) << r.out;
-    EXPECT_NE(r.out.find("antview: cannot keep the listing in " + keep_dir.file("kept.out") +
-                         " (File too large); the run goes on\n"),
+    EXPECT_NE(r.out.find("antview: cannot write the kept listing " + keep_dir.file("kept.out") +
+                         " (File too large)\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("checks: 0 errors, 2 warnings in 21 segments\n"), std::string::npos) << r.out;

@@ -58,7 +58,8 @@ void remove_engine_listing();
 // Keeping the listing (keep_listing.cpp)
 // ----------------------------------------------------------------------------
 
-// Copies the listing to path through a temporary file beside path, which takes
-// its place only when it is complete. False with a one-line message in err
-// when it cannot be done; path is then as it was and no temporary file stays.
-bool keep_listing(const char* listing, const char* path, char* err, size_t errsize);
+// Copies the listing to path as an output of the run (a temporary file
+// beside path takes its place only when it is complete). False, told on
+// standard error and counted for the exit status, when it cannot be done;
+// path is then as it was and no temporary file stays.
+bool keep_listing(const char* listing, const char* path);

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "deck.h"
-#include "deck_internal.h"
 
 // ----------------------------------------------------------------------------
 // Types
@@ -43,7 +42,6 @@ static struct {
     char dir[ENGINE_PATH_SIZE];       // the temporary directory, or ""
     char listing[ENGINE_PATH_SIZE];   // the engine's listing in it
     char said[ENGINE_PATH_SIZE];      // the engine's standard output and error
-    const char* keep_temp;            // keep_listing's unfinished file, or null
     volatile sig_atomic_t engine_pid; // 0 when no engine runs
     bool guarded;
     struct sigaction saved[NUM_STOP_SIGNALS];
@@ -130,24 +128,6 @@ void remove_engine_listing()
     unguard_signals();
 }
 
-int make_kept_temp(char* tmpl)
-{
-    block_stop_signals(true);
-    int fd = mkstemp(tmpl);
-    int why = errno;
-    ENGINE.keep_temp = fd >= 0 ? tmpl : nullptr;
-    block_stop_signals(false);
-    errno = why;
-    return fd;
-}
-
-void forget_kept_temp()
-{
-    block_stop_signals(true);
-    ENGINE.keep_temp = nullptr;
-    block_stop_signals(false);
-}
-
 // ----------------------------------------------------------------------------
 // Helpers: the signals
 // ----------------------------------------------------------------------------
@@ -161,8 +141,6 @@ static void on_stop_signal(int sig)
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    if (ENGINE.keep_temp)
-        unlink(ENGINE.keep_temp);
     if (ENGINE.dir[0] != '\0') {
         unlink(ENGINE.listing);
         unlink(ENGINE.said);

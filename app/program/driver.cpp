@@ -72,15 +72,6 @@ static std::string same_file_label(const char* role)
     return label + " FILE";
 }
 
-// True when the two paths, either of which may not exist yet, name one file.
-static bool names_one_file(const char* a, const char* b)
-{
-    if (same_file(a, b) || same_file(b, a))
-        return true;
-    std::string resolved = resolved_report_path(a);
-    return !resolved.empty() && resolved == resolved_report_path(b);
-}
-
 static void close_listing(text_stream** necout)
 {
     close_text_stream(*necout);
@@ -172,32 +163,27 @@ int16_t open_files(int* argc, char** argv, text_stream** necout, FILE** antview_
 
 int refuse_deck_clashes(const program_options& opt, const char* deck)
 {
+    // NOTE: the deck stands for the listing the user named, so an output on it
+    // is refused as one on the listing. The report joins the run's files only
+    // when it is opened, after the engine has run; it is compared here too, so
+    // that the engine does not run in vain.
     const char* report = opt.num_files > 1 ? opt.files[1] : nullptr;
+    const char* kept = opt.keep_listing_path;
     if (report && same_file(deck, report)) {
-        print_failure(MSG_SAME_FILE);
+        tell_same_file(ROLE_LISTING, ROLE_REPORT);
         return EXIT_SAME_FILE;
     }
-    // The files the kept listing must not land on; the two pictures of the
-    // screen must not land on the deck either.
-    const struct {
-        const char* path;
-        const char* what;
-    } files[] = {{deck, "the input deck"}, {opt.screenshot_path, "--screenshot"}, {opt.textdump_path, "--textdump"},
-                 {report, "the report"}, {opt.script_path, "--script"}};
-    char message[512] = "";
-    for (const auto& f : files) {
-        if (opt.keep_listing_path && f.path && names_one_file(opt.keep_listing_path, f.path)) {
-            std::snprintf(message, sizeof message, "antview: --keep-listing names the same file as %s", f.what);
-            break;
-        }
+    if (report && kept && same_file(kept, report)) {
+        tell_same_file(ROLE_KEPT_LISTING, ROLE_REPORT);
+        return EXIT_SAME_FILE;
     }
-    for (int k = 1; k <= 2 && message[0] == '\0'; k++)
-        if (files[k].path && names_one_file(deck, files[k].path))
-            std::snprintf(message, sizeof message, "antview: %s names the input deck %s", files[k].what, deck);
-    if (message[0] == '\0')
-        return EXIT_NORMAL;
-    print_failure(message);
-    return EXIT_BAD_USAGE;
+    file_clash clash;
+    if (!register_run_file(deck, ROLE_LISTING, false, &clash) ||
+        (kept && !register_run_file(kept, ROLE_KEPT_LISTING, true, &clash))) {
+        tell_same_file(clash.first_role.c_str(), clash.second_role.c_str());
+        return EXIT_SAME_FILE;
+    }
+    return EXIT_NORMAL;
 }
 
 // NOTE: a stable sort gives exactly what an exchange of neighbours gives:

@@ -133,12 +133,11 @@ static int prepare_input_and_display(const program_options& opt, const char* lis
 
 // An input deck named first: its files checked, the engine run on it and its
 // listing kept when asked for. The engine's listing is then in listing (empty
-// for a listing given as such); kept tells whether keeping it worked. Returns
-// 0, or an exit code after printing a message.
-static int take_input_deck(const program_options& opt, char* listing, size_t size, bool* kept)
+// for a listing given as such). Returns 0, or an exit code after printing a
+// message.
+static int take_input_deck(const program_options& opt, char* listing, size_t size)
 {
     listing[0] = '\0';
-    *kept = true;
     if (opt.num_files < 1)
         return EXIT_NORMAL;
     const char* deck = opt.files[0];
@@ -162,10 +161,9 @@ static int take_input_deck(const program_options& opt, char* listing, size_t siz
     const engine_result run = run_engine_on_deck(deck, listing, size);
     if (run != ENGINE_LISTING)
         return run == ENGINE_MISSING ? EXIT_NO_ENGINE : EXIT_ENGINE_FAILED;
-    if (opt.keep_listing_path && !keep_listing(listing, opt.keep_listing_path, err, sizeof err)) {
-        std::printf("%s; the run goes on\n", err);
-        *kept = false;
-    }
+    // A failure is told by the writer and counted for the exit status.
+    if (opt.keep_listing_path)
+        keep_listing(listing, opt.keep_listing_path);
     return EXIT_NORMAL;
 }
 
@@ -258,8 +256,7 @@ int main(int argc, char** argv)
 
     // An input deck is read through the listing the engine writes for it.
     char engine_listing[PROGPATH_SIZE];
-    bool listing_kept = true;
-    status = take_input_deck(opt, engine_listing, sizeof engine_listing, &listing_kept);
+    status = take_input_deck(opt, engine_listing, sizeof engine_listing);
     if (status != EXIT_NORMAL)
         return status;
 
@@ -306,7 +303,7 @@ int main(int argc, char** argv)
     if (exit_code == EXIT_NORMAL && !opt.check)
         send_me_money();
     // NOTE: told last, after everything else was done and written.
-    if (num_output_failures() > 0 || (!listing_kept && exit_code != EXIT_NO_DISPLAY))
+    if (num_output_failures() > 0)
         exit_code = EXIT_OUTPUT_FAILED;
     return exit_code;
 }

@@ -35,6 +35,7 @@ constexpr const char* ROLE_REPORT = "report";
 constexpr const char* ROLE_KEY_SCRIPT = "key script";
 constexpr const char* ROLE_TEXT_DUMP = "text dump";
 constexpr const char* ROLE_SCREENSHOT = "screenshot";
+constexpr const char* ROLE_KEPT_LISTING = "kept listing";
 
 struct program_options {
     bool show_help;
