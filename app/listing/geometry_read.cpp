@@ -149,7 +149,7 @@ void read_segments(text_stream* fp, segment_list** sp, int16_t* numsegs, const s
     skip_lines(fp, layout.head_lines);
     int count = *numsegs;
     char line[LINE_BUF_SIZE];
-    while (!is_table_end(fget_line(fp, line))) {
+    while (!is_table_end(read_section_line(fp, line))) {
         if (count >= MAX_SEGS) {
             scan_notes.records_beyond_capacity++;
             continue;
@@ -167,7 +167,7 @@ void read_patches(text_stream* fp, segment_list** sp, int16_t* numsegs, const se
     skip_lines(fp, layout.head_lines);
     int count = *numsegs;
     char line[LINE_BUF_SIZE];
-    while (!is_table_end(fget_line(fp, line))) {
+    while (!is_table_end(read_section_line(fp, line))) {
         if (count >= MAX_SEGS) {
             scan_notes.records_beyond_capacity++;
             continue;

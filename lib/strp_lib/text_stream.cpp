@@ -8,6 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "wide_steps.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(WIDE_STEPS_AVX2)
+#include <immintrin.h>
+#endif
+
 #include "strp_lib.h"
 #include "text_stream_internal.h"
 
@@ -26,9 +35,11 @@ struct text_stream {
     size_t len;           // valid bytes in buf
     size_t pos;           // next byte to deliver
     uint64_t serial;
+    bool regular_file;    // can be read again from any position
 };
 
 constexpr int CTRL_Z = 26;
+constexpr size_t BUF_PADDING = 32;
 
 // ----------------------------------------------------------------------------
 // Module state
@@ -71,6 +82,100 @@ static bool is_special(unsigned char b)
     return b == '\n' || b == '\r' || b == '\0' || b == CTRL_Z;
 }
 
+// How many bytes from p on, at most n, are plain (need no text-mode
+// treatment): the position of the first special byte, or n.
+// NOTE: every line of a listing is measured here, sixteen bytes at a time
+// where the processor allows: all special bytes are control characters, so
+// the wide test looks for any byte below 32 and the rare tab or other
+// control character is then looked at alone. Only bytes before p + n are read.
+static size_t plain_run(const unsigned char* p, size_t n)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i below_space = _mm_set1_epi8(31);
+    while (k + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v));
+        if (mask == 0 && k + 32 <= n) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 16));
+            mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, below_space), w)) << 16;
+        }
+        if (mask == 0) {
+            k += k + 32 <= n ? 32 : 16;
+            continue;
+        }
+        const size_t control = k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        if (is_special(p[control]))
+            return control;
+        k = control + 1;
+    }
+#endif
+    while (k < n && !is_special(p[k]))
+        k++;
+    return k;
+}
+
+// Position of the first line feed, NUL or Ctrl-Z in p[0, n), or n: where
+// a line in the buffer ends, or where fget_line has to take over. Reads
+// whole groups of 16 bytes where the processor allows, up to 15 bytes past
+// p + n.
+static size_t find_line_stop_by_16(const unsigned char* p, size_t n)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(), ctrl_z = _mm_set1_epi8(CTRL_Z);
+    for (; k < n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i stop =
+            _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, ctrl_z)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask != 0) {
+            const size_t at = k + static_cast<size_t>(__builtin_ctz(mask));
+            return at < n ? at : n;
+        }
+    }
+    return n;
+#else
+    while (k < n && p[k] != '\n' && p[k] != '\0' && p[k] != CTRL_Z)
+        k++;
+    return k;
+#endif
+}
+
+#if defined(WIDE_STEPS_AVX2)
+// The same, 32 bytes at a time (up to 31 past p + n), with AVX2.
+__attribute__((target("avx2"))) static size_t find_line_stop_by_32(const unsigned char* p, size_t n)
+{
+    const __m256i lf = _mm256_set1_epi8('\n'), nul = _mm256_setzero_si256(), ctrl_z = _mm256_set1_epi8(CTRL_Z);
+    for (size_t k = 0; k < n; k += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+        const __m256i stop = _mm256_or_si256(_mm256_cmpeq_epi8(v, lf),
+                                             _mm256_or_si256(_mm256_cmpeq_epi8(v, nul), _mm256_cmpeq_epi8(v, ctrl_z)));
+        const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(stop));
+        if (mask != 0) {
+            const size_t at = k + static_cast<size_t>(__builtin_ctz(mask));
+            return at < n ? at : n;
+        }
+    }
+    return n;
+}
+#endif
+
+static size_t find_line_stop(const unsigned char* p, size_t n)
+{
+#if defined(WIDE_STEPS_AVX2)
+    if (wide_steps())
+        return find_line_stop_by_32(p, n);
+#endif
+    return find_line_stop_by_16(p, n);
+}
+
+// NOTE: only blanks count here (a tab is content), as in fget_line.
+static bool all_spaces(const char* s, size_t n)
+{
+    return static_cast<size_t>(blank_prefix_length(s, static_cast<int>(n))) == n;
+}
+
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
@@ -86,7 +191,9 @@ text_stream* open_text_stream(const char* path)
         return nullptr;
     }
     auto* ts = static_cast<text_stream*>(std::calloc(1, sizeof(text_stream)));
-    unsigned char* buf = static_cast<unsigned char*>(std::malloc(TEXT_STREAM_BUF_SIZE));
+    // NOTE: the padding after the buffer lets the line search read whole
+    // groups of bytes past the last byte it looks at.
+    unsigned char* buf = static_cast<unsigned char*>(std::calloc(1, TEXT_STREAM_BUF_SIZE + BUF_PADDING));
     if (!ts || !buf) {
         std::free(ts);
         std::free(buf);
@@ -95,6 +202,7 @@ text_stream* open_text_stream(const char* path)
     }
     ts->fd = fd;
     ts->buf = buf;
+    ts->regular_file = S_ISREG(st.st_mode);
     ts->serial = ++num_streams_opened;
     return ts;
 }
@@ -158,6 +266,11 @@ uint64_t text_stream_serial(const text_stream* ts)
     return ts->serial;
 }
 
+bool text_stream_rereadable(const text_stream* ts)
+{
+    return ts->regular_file;
+}
+
 int take_plain_chars(text_stream* ts, char* out, int max)
 {
     size_t avail = ts->len - ts->pos;
@@ -165,10 +278,37 @@ int take_plain_chars(text_stream* ts, char* out, int max)
     if (limit > avail)
         limit = avail;
     const unsigned char* src = ts->buf + ts->pos;
-    size_t n = 0;
-    while (n < limit && !is_special(src[n]))
-        n++;
+    size_t n = plain_run(src, limit);
     std::memcpy(out, src, n);
     ts->pos += n;
     return static_cast<int>(n);
+}
+
+int fget_line_view(text_stream* ts, char* spare, const char** text, int* length)
+{
+    // The longest line, its 201st character (a CR before a LF) and the LF.
+    constexpr size_t WINDOW = LINE_MAX_CHARS + 2;
+    if (ts->len - ts->pos < WINDOW)
+        fill_buffer(ts);
+    const size_t avail = ts->len - ts->pos;
+    const unsigned char* src = ts->buf + ts->pos;
+    // NOTE: up to a NUL or a Ctrl-Z the line feed alone ends a line, and a
+    // CR right before it belongs to the line end; a CR anywhere else is a
+    // character of the line, as fget_line takes it.
+    const size_t limit = avail < WINDOW ? avail : WINDOW;
+    size_t n = find_line_stop(src, limit);
+    const bool found = n < limit && src[n] == '\n';
+    const size_t consumed = n + 1;
+    if (found && n > 0 && src[n - 1] == '\r')
+        n--;
+    if (!found || n > static_cast<size_t>(LINE_MAX_CHARS)) {
+        int result = fget_line(ts, spare);
+        *text = spare;
+        *length = static_cast<int>(std::strlen(spare));
+        return result;
+    }
+    *text = reinterpret_cast<const char*>(src);
+    *length = static_cast<int>(n);
+    ts->pos += consumed;
+    return all_spaces(*text, n) ? 0 : '\n';
 }
