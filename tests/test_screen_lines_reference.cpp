@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graph.h"
+#include "screen_state.h"
 #include "screen_test_util.h"
 
 namespace {
@@ -321,5 +322,42 @@ TEST(ScreenLinesReference, PixelLinesAroundTheClipRegion)
         }
         ASSERT_TRUE(screen_test::snapshot() == ref.pixels)
             << "round " << round << ": " << screen_test::differences(ref.pixels, screen_test::snapshot());
+    }
+}
+
+// The near pixel of a world point in integers is the pixel of the long
+// double mapping, at pixel edges too; points it calls far are far.
+TEST(ScreenLinesReference, NearPixelsAreTheMappedPixels)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 300; round++) {
+        const setting st = random_setting(rng);
+        screen_test::fresh_graphics_screen();
+        if (round % 10 != 0) {
+            gfx::_setviewport(0, 0, gfx::SCREEN_WIDTH, gfx::SCREEN_HEIGHT);
+            ASSERT_EQ(gfx::_setwindow(static_cast<int16_t>(round % 2), st.wx1, st.wy1, st.wx2, st.wy2), 1);
+        }
+        for (int k = 0; k < 2000; k++) {
+            // Edges of pixels: the world coordinates of whole pixel steps, and
+            // a hair to either side.
+            const double step = (st.wx2 - st.wx1) / (gfx::SCREEN_WIDTH - 1);
+            double w = random_coordinate(rng, st.wx1, st.wx2);
+            if (k % 3 == 0)
+                w = st.wx1 + std::floor((w - st.wx1) / step) * step;
+            if (k % 3 == 1)
+                w = std::nextafter(w, unit(rng) < 0.5 ? -INFINITY : INFINITY);
+            int64_t px = 0, py = 0;
+            const long double sx = screen_internal::world_to_screen_x(w);
+            const long double sy = screen_internal::world_to_screen_y(w);
+            if (screen_internal::world_to_near_x(w, &px))
+                ASSERT_EQ(static_cast<long double>(px), sx) << w;
+            else
+                ASSERT_FALSE(std::fabs(sx) <= screen_internal::NEAR_PIXELS) << w;
+            if (screen_internal::world_to_near_y(w, &py))
+                ASSERT_EQ(static_cast<long double>(py), sy) << w;
+            else
+                ASSERT_FALSE(std::fabs(sy) <= screen_internal::NEAR_PIXELS) << w;
+        }
     }
 }

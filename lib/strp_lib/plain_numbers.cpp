@@ -62,6 +62,13 @@ static const char* skip_digit_run(const char* s)
     return s;
 }
 
+static uint64_t digits_value(const char* s, int count, uint64_t value)
+{
+    for (int k = 0; k < count; k++)
+        value = value * 10 + static_cast<uint64_t>(s[k] - '0');
+    return value;
+}
+
 // Reads a plainly written number at *p (after blanks and tabs), followed by
 // a blank, a tab or the sentinel, and moves *p past it; false for anything
 // else (the standard conversions decide those).
@@ -90,11 +97,10 @@ static bool read_plain_number(const char** p, plain_number* n)
         const bool negative = *s == '-';
         s += (*s == '+' || *s == '-');
         const char* exp_digits = s;
-        long written = 0;
-        for (; is_digit(*s); s++)
-            written = written * 10 + (*s - '0');
+        s = skip_digit_run(s);
         if (s == exp_digits || s - exp_digits > MAX_EXPONENT_DIGITS)
             return false;
+        const long written = static_cast<long>(digits_value(exp_digits, static_cast<int>(s - exp_digits), 0));
         n->written_exponent = negative ? -written : written;
     }
     if (*s != ' ' && *s != '\t' && !is_sentinel(*s))
@@ -103,12 +109,6 @@ static bool read_plain_number(const char** p, plain_number* n)
     return true;
 }
 
-static uint64_t digits_value(const char* s, int count, uint64_t value)
-{
-    for (int k = 0; k < count; k++)
-        value = value * 10 + static_cast<uint64_t>(s[k] - '0');
-    return value;
-}
 
 // What the standard conversion of one kind gives for a plain number, when
 // it gives it without the full conversion: 'd' the digits alone (as strtol
