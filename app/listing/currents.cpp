@@ -38,11 +38,30 @@ struct deferred_currents {
     int16_t last_table_num_segs; // num_segs when that table was read
 };
 
+// The start of a row of a current table as the scan read it plainly: the
+// text of its first six numbers up to the blank after them, and the
+// segment number it names. In a sweep, the row of the next table for the
+// same segment begins with the same text (centre, length): then only its
+// last four numbers need looking at.
+constexpr int ROW_START_NUMBERS = 6;
+constexpr int ROW_START_MAX = 64;
+constexpr size_t ROW_STARTS_KEPT = MAX_SEGS;
+constexpr const char* ROW_TAIL_CHECK = "ssss";
+
+struct row_start {
+    int length;          // 0: nothing kept for the row
+    long number;
+    char text[ROW_START_MAX];
+};
+
 // ----------------------------------------------------------------------------
 // Module state
 // ----------------------------------------------------------------------------
 
 static deferred_currents deferred;
+// For each row number, the start of that row in the latest table that had
+// such a row (the table being read, as far as it has come).
+static std::vector<row_start> row_starts;
 
 // ----------------------------------------------------------------------------
 // Helpers
@@ -65,19 +84,44 @@ static bool convert_current_line(const char* text, int length, long ints[2], flo
     return scan_numbers(line, CURRENT_LINE_KINDS, ints, v) == CURRENT_LINE_NUMBERS;
 }
 
-// The record a current line names, when all its numbers convert and there
-// is such a record among the first num_records; -1 otherwise.
-static long checked_current_line(const char* text, int length, long num_records)
+// The segment number of row `row` of a current table when all its numbers
+// convert, keeping the start of the row for the next table; false when a
+// number does not convert.
+// NOTE: a row that begins with the text kept for its row number (of a row
+// whose six numbers read plainly) has those six numbers and its segment
+// number from there; the blank that ends the text ends the sixth number.
+static bool checked_current_line(const char* text, int length, size_t row, long* number)
 {
+    if (row < row_starts.size()) {
+        const row_start& known = row_starts[row];
+        if (known.length > 0 && length > known.length && std::memcmp(text, known.text, known.length) == 0 &&
+            scan_plain_numbers(text + known.length, length - known.length, ROW_TAIL_CHECK, nullptr, nullptr)) {
+            *number = known.number;
+            return true;
+        }
+    }
+    row_start now = {0, 0, {}};
     long ints[2] = {0, 0};
-    if (!scan_plain_numbers(text, length, CURRENT_LINE_CHECK, ints, nullptr)) {
+    plain_split split = {ROW_START_NUMBERS, -1};
+    if (scan_plain_numbers(text, length, CURRENT_LINE_CHECK, ints, nullptr, &split)) {
+        if (split.at > 0 && split.at <= ROW_START_MAX) {
+            now.length = split.at;
+            std::memcpy(now.text, text, static_cast<size_t>(split.at));
+        }
+    } else {
         char line[LINE_BUF_SIZE];
         std::memcpy(line, text, static_cast<size_t>(length));
         line[length] = '\0';
         if (scan_numbers(line, CURRENT_LINE_CHECK, ints, nullptr) != CURRENT_LINE_NUMBERS)
-            return -1;
+            return false;
     }
-    return ints[0] >= 1 && ints[0] <= num_records ? ints[0] - 1 : -1;
+    now.number = ints[0];
+    if (row < row_starts.size())
+        row_starts[row] = now;
+    else if (row == row_starts.size() && row < ROW_STARTS_KEPT)
+        row_starts.push_back(now);
+    *number = now.number;
+    return true;
 }
 
 // Stores one current line in its record. False when the line is skipped: a
@@ -107,7 +151,7 @@ static void note_current_table(text_stream* fp)
     deferred.last_table_at = tell_text_stream(fp);
     deferred.last_table_num_segs = num_segs;
     char spare[LINE_BUF_SIZE];
-    for (;;) {
+    for (size_t row = 0;; row++) {
         const int64_t at = tell_text_stream(fp);
         const char* line = nullptr;
         int length = 0;
@@ -116,11 +160,12 @@ static void note_current_table(text_stream* fp)
             watch_section_line(line, length);
         if (is_table_end(result))
             break;
-        const long record = checked_current_line(line, length, num_segs);
-        if (record < 0) {
+        long number = 0;
+        if (!checked_current_line(line, length, row, &number) || number < 1 || number > num_segs) {
             scan_notes.current_lines_skipped++;
             continue;
         }
+        const long record = number - 1;
         deferred.line_at[record] = at + 1;
         if (record >= deferred.num_touched)
             deferred.num_touched = static_cast<int>(record) + 1;
@@ -233,6 +278,7 @@ void read_current_table(text_stream* fp, segment_list* sp, const section_layout&
 
 void begin_deferred_currents(const text_stream* fp)
 {
+    row_starts.clear();
     for (int i = 0; i < deferred.num_touched; i++)
         deferred.line_at[i] = 0;
     deferred.num_touched = 0;

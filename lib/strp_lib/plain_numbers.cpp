@@ -132,14 +132,20 @@ static bool convert_plain(const plain_number& n, char kind, long** ints, float**
 }
 
 // The numbers one by one, for any line length.
-static bool scan_plain_one_by_one(const char* text, const char* kinds, long* ints, float* floats)
+static bool scan_plain_one_by_one(const char* text, int length, const char* kinds, long* ints, float* floats,
+                                  plain_split* split)
 {
     const char* p = text;
+    int read = 0;
     for (const char* k = kinds; *k; k++) {
         plain_number n;
         if (!read_plain_number(&p, &n) || !convert_plain(n, *k, &ints, &floats))
             return false;
+        if (split != nullptr && ++read == split->numbers)
+            split->at = *p == ' ' && p + 1 < text + length ? static_cast<int>(p - text) + 1 : -1;
     }
+    if (split != nullptr && read < split->numbers)
+        split->at = -1;
     return true;
 }
 
@@ -276,6 +282,20 @@ static line_classes classify(const char* buf, int length)
     return classify_by_16(buf, length);
 }
 
+// The classes of a line in masks of type Bits (64 or 128 bits).
+template <typename Bits>
+struct class_masks {
+    Bits blank, digit, big, point, exp, sign, other;
+};
+
+template <typename Bits>
+static class_masks<Bits> masks_of(const line_classes& k)
+{
+    return {static_cast<Bits>(k.blank), static_cast<Bits>(k.digit), static_cast<Bits>(k.big),
+            static_cast<Bits>(k.point), static_cast<Bits>(k.exp),   static_cast<Bits>(k.sign),
+            static_cast<Bits>(k.other)};
+}
+
 // True when every run of characters between blanks is a plainly written
 // number, checked on the whole line at once: bit k of "x << 1" is the class
 // of character k - 1, of "x >> 1" that of character k + 1.
@@ -286,9 +306,10 @@ static line_classes classify(const char* buf, int length)
 // after it are digits. The counts within each number come from a carry:
 // adding the marks to the runs clears every run from its lowest mark on,
 // and leaves set any later mark of the same run.
-static bool classes_are_plain(const line_classes& k)
+template <typename Bits>
+static bool classes_are_plain(const class_masks<Bits>& k)
 {
-    const line_bits runs = ~k.blank;
+    const Bits runs = ~k.blank;
     if ((k.other & runs) != 0 || (k.sign & ~((k.blank << 1) | 1 | (k.exp << 1))) != 0)
         return false;
     if ((k.sign & ~((k.digit | k.point) >> 1)) != 0 || (k.sign & (k.exp << 1) & ~(k.digit >> 1)) != 0)
@@ -306,15 +327,16 @@ static bool classes_are_plain(const line_classes& k)
 // NOTE: a number of at most 18 characters with an exponent has at most 16
 // digits before the point, so it stays below 10^38 while its exponent is
 // below 20: one digit, or two of which the first is 0 or 1.
-static bool classes_within_limits(const line_classes& k)
+template <typename Bits>
+static bool classes_within_limits(const class_masks<Bits>& k)
 {
-    const line_bits runs = ~k.blank;
-    const line_bits run2 = runs & (runs >> 1);
-    const line_bits run4 = run2 & (run2 >> 2);
-    const line_bits run8 = run4 & (run4 >> 4);
-    const line_bits run16 = run8 & (run8 >> 8);
-    const line_bits first_exp_digit = ((k.exp & (k.digit >> 1)) << 1) | ((k.exp & (k.sign >> 1)) << 2);
-    const line_bits two_digits = first_exp_digit & (k.digit >> 1);
+    const Bits runs = ~k.blank;
+    const Bits run2 = runs & (runs >> 1);
+    const Bits run4 = run2 & (run2 >> 2);
+    const Bits run8 = run4 & (run4 >> 4);
+    const Bits run16 = run8 & (run8 >> 8);
+    const Bits first_exp_digit = ((k.exp & (k.digit >> 1)) << 1) | ((k.exp & (k.sign >> 1)) << 2);
+    const Bits two_digits = first_exp_digit & (k.digit >> 1);
     return (run16 & (run2 >> 16) & (runs >> 18)) == 0 && (two_digits & (k.digit >> 2)) == 0 &&
            (two_digits & k.big) == 0;
 }
@@ -327,9 +349,19 @@ static int count_word_bits(uint64_t x)
     return static_cast<int>((x * 0x0101010101010101ull) >> 56);
 }
 
+static int count_bits(uint64_t x)
+{
+    return count_word_bits(x);
+}
+
 static int count_bits(line_bits x)
 {
     return count_word_bits(static_cast<uint64_t>(x)) + count_word_bits(static_cast<uint64_t>(x >> 64));
+}
+
+static int lowest_bit(uint64_t x)
+{
+    return __builtin_ctzll(x);
 }
 
 static int lowest_bit(line_bits x)
@@ -371,15 +403,12 @@ static bool convert_classified(const char* s, char kind, long** ints, float** fl
     return exact_float_value(mantissa, exponent, negative, (*floats)++);
 }
 
-// The numbers of a line of at most CLASSES_LINE_MAX characters, checked from
-// the classes of all its characters at once; only the numbers whose values
-// are kept are read one by one.
-static bool scan_plain_by_classes(const char* text, int length, const char* kinds, long* ints, float* floats)
+// The numbers of a line whose classes are k (in masks as wide as the line
+// needs); see scan_plain_numbers for split.
+template <typename Bits>
+static bool numbers_by_classes(const char* buf, int length, const class_masks<Bits>& k, const char* kinds, long* ints,
+                               float* floats, plain_split* split)
 {
-    alignas(32) char buf[CLASSES_LINE_MAX + 1];
-    std::memset(buf, ' ', sizeof buf);
-    std::memcpy(buf, text, static_cast<size_t>(length));
-    const line_classes k = classify(buf, length);
     if (!classes_are_plain(k) || !classes_within_limits(k))
         return false;
     int wanted = 0, last_kept = -1;
@@ -387,15 +416,39 @@ static bool scan_plain_by_classes(const char* text, int length, const char* kind
         if (kinds[wanted] != 's')
             last_kept = wanted;
     }
-    const line_bits runs = ~k.blank;
-    line_bits starts = runs & ~(runs << 1);
+    const Bits runs = ~k.blank;
+    Bits starts = runs & ~(runs << 1);
     if (count_bits(starts) < wanted)
         return false;
     for (int r = 0; r <= last_kept; r++, starts &= starts - 1) {
         if (kinds[r] != 's' && !convert_classified(buf + lowest_bit(starts), kinds[r], &ints, &floats))
             return false;
     }
+    if (split != nullptr) {
+        // The blank after the last character of number split->numbers.
+        Bits ends = runs & ~(runs >> 1);
+        for (int r = 1; r < split->numbers && ends != 0; r++)
+            ends &= ends - 1;
+        const int after = ends != 0 ? lowest_bit(ends) + 2 : 0;
+        split->at = split->numbers > 0 && ends != 0 && after < length ? after : -1;
+    }
     return true;
+}
+
+// The numbers of a line of at most CLASSES_LINE_MAX characters, checked from
+// the classes of all its characters at once; only the numbers whose values
+// are kept are read one by one.
+static bool scan_plain_by_classes(const char* text, int length, const char* kinds, long* ints, float* floats,
+                                  plain_split* split)
+{
+    alignas(32) char buf[CLASSES_LINE_MAX + 1];
+    std::memset(buf, ' ', sizeof buf);
+    std::memcpy(buf, text, static_cast<size_t>(length));
+    const line_classes k = classify(buf, length);
+    // NOTE: a line of at most 64 characters is checked in 64-bit words.
+    if (length <= 64)
+        return numbers_by_classes(buf, length, masks_of<uint64_t>(k), kinds, ints, floats, split);
+    return numbers_by_classes(buf, length, masks_of<line_bits>(k), kinds, ints, floats, split);
 }
 #endif
 
@@ -404,13 +457,14 @@ static bool scan_plain_by_classes(const char* text, int length, const char* kind
 // ----------------------------------------------------------------------------
 
 
-bool scan_plain_numbers(const char* text, int length, const char* kinds, long* ints, float* floats)
+bool scan_plain_numbers(const char* text, int length, const char* kinds, long* ints, float* floats,
+                        plain_split* split)
 {
     if (length < 0 || !is_sentinel(text[length]))
         return false;
 #if defined(PLAIN_NUMBERS_BY_CLASSES)
     if (length <= CLASSES_LINE_MAX)
-        return scan_plain_by_classes(text, length, kinds, ints, floats);
+        return scan_plain_by_classes(text, length, kinds, ints, floats, split);
 #endif
-    return scan_plain_one_by_one(text, kinds, ints, floats);
+    return scan_plain_one_by_one(text, length, kinds, ints, floats, split);
 }

@@ -101,6 +101,14 @@ bool scan_double(const char** s, double* value);
 // Moves *s past the number scan_float would read there, and gives the same
 // answer, without working out its value (for columns that are not kept).
 bool skip_float(const char** s);
+// Where a row of numbers splits after its first `numbers` numbers: `at`
+// is the offset just past the blank that follows number `numbers`, or -1
+// when no blank and nothing more follow it within the row.
+struct plain_split {
+    int numbers;
+    int at;
+};
+
 // The numbers of kinds ('d' an integer, 'f' a float, 's' a float that is
 // checked and dropped) from the length characters at text, which a line end
 // or a terminator follows (text[length]). True, with the integers and
@@ -109,8 +117,9 @@ bool skip_float(const char** s);
 // digits, then a blank, a tab or the end) and converts exactly without the
 // standard conversion: then scan_long, scan_float and skip_float give the
 // same values one after the other. False promises nothing: the caller
-// converts the line in full.
-bool scan_plain_numbers(const char* text, int length, const char* kinds, long* ints, float* floats);
+// converts the line in full. With split, also where the row splits.
+bool scan_plain_numbers(const char* text, int length, const char* kinds, long* ints, float* floats,
+                        plain_split* split = nullptr);
 // NOTE: 16-bit fields take values beyond their range as the nearest limit.
 int16_t clamp_int16(long value);
 

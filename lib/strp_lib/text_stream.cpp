@@ -39,7 +39,7 @@ struct text_stream {
 };
 
 constexpr int CTRL_Z = 26;
-constexpr size_t BUF_PADDING = 32;
+constexpr size_t BUF_PADDING = 128;
 
 // ----------------------------------------------------------------------------
 // Module state
@@ -118,7 +118,7 @@ static size_t plain_run(const unsigned char* p, size_t n)
 // Position of the first line feed, NUL or Ctrl-Z in p[0, n), or n: where
 // a line in the buffer ends, or where fget_line has to take over. Reads
 // whole groups of 16 bytes where the processor allows, up to 15 bytes past
-// p + n.
+// p + n (and p + 127 at least with the wide steps: the buffer is padded).
 static size_t find_line_stop_by_16(const unsigned char* p, size_t n)
 {
     size_t k = 0;
@@ -143,11 +143,32 @@ static size_t find_line_stop_by_16(const unsigned char* p, size_t n)
 }
 
 #if defined(WIDE_STEPS_AVX2)
-// The same, 32 bytes at a time (up to 31 past p + n), with AVX2.
-__attribute__((target("avx2"))) static size_t find_line_stop_by_32(const unsigned char* p, size_t n)
+__attribute__((target("avx2"), always_inline)) inline uint64_t stop_bits_64(const unsigned char* p)
 {
     const __m256i lf = _mm256_set1_epi8('\n'), nul = _mm256_setzero_si256(), ctrl_z = _mm256_set1_epi8(CTRL_Z);
-    for (size_t k = 0; k < n; k += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const __m256i stop_a =
+        _mm256_or_si256(_mm256_cmpeq_epi8(a, lf), _mm256_or_si256(_mm256_cmpeq_epi8(a, nul), _mm256_cmpeq_epi8(a, ctrl_z)));
+    const __m256i stop_b =
+        _mm256_or_si256(_mm256_cmpeq_epi8(b, lf), _mm256_or_si256(_mm256_cmpeq_epi8(b, nul), _mm256_cmpeq_epi8(b, ctrl_z)));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(stop_a)) |
+           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(stop_b))) << 32;
+}
+
+// The same, 128 bytes at once and then 32 at a time (up to 127 past p + n),
+// with AVX2.
+// NOTE: most lines of a listing are shorter than 128 characters; looking at
+// all of those bytes at once spares the processor a guess at where each line
+// ends.
+__attribute__((target("avx2,bmi"))) static size_t find_line_stop_by_32(const unsigned char* p, size_t n)
+{
+    const uint64_t low = stop_bits_64(p), high = stop_bits_64(p + 64);
+    const size_t at = low != 0 ? _tzcnt_u64(low) : high != 0 ? 64 + _tzcnt_u64(high) : 128;
+    if (at < 128)
+        return at < n ? at : n;
+    const __m256i lf = _mm256_set1_epi8('\n'), nul = _mm256_setzero_si256(), ctrl_z = _mm256_set1_epi8(CTRL_Z);
+    for (size_t k = 128; k < n; k += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
         const __m256i stop = _mm256_or_si256(_mm256_cmpeq_epi8(v, lf),
                                              _mm256_or_si256(_mm256_cmpeq_epi8(v, nul), _mm256_cmpeq_epi8(v, ctrl_z)));
@@ -171,10 +192,7 @@ static size_t find_line_stop(const unsigned char* p, size_t n)
 }
 
 // NOTE: only blanks count here (a tab is content), as in fget_line.
-static bool all_spaces(const char* s, size_t n)
-{
-    return static_cast<size_t>(blank_prefix_length(s, static_cast<int>(n))) == n;
-}
+
 
 // ----------------------------------------------------------------------------
 // Public functions
@@ -310,5 +328,7 @@ int fget_line_view(text_stream* ts, char* spare, const char** text, int* length)
     *text = reinterpret_cast<const char*>(src);
     *length = static_cast<int>(n);
     ts->pos += consumed;
-    return all_spaces(*text, n) ? 0 : '\n';
+    // NOTE: only blanks make a line empty here (a tab is content), as in
+    // fget_line.
+    return blank_prefix_length(*text, *length) == *length ? 0 : '\n';
 }

@@ -6,26 +6,24 @@
 // Module state
 // ----------------------------------------------------------------------------
 
-static int wide_allowed = -1;   // -1: the processor not asked yet
+int wide_steps_allowed = -1;
 
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
 
-bool wide_steps()
+bool ask_for_wide_steps()
 {
-    if (wide_allowed < 0) {
 #if defined(WIDE_STEPS_AVX2)
-        __builtin_cpu_init();
-        wide_allowed = __builtin_cpu_supports("avx2") ? 1 : 0;
+    __builtin_cpu_init();
+    wide_steps_allowed = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") ? 1 : 0;
 #else
-        wide_allowed = 0;
+    wide_steps_allowed = 0;
 #endif
-    }
-    return wide_allowed == 1;
+    return wide_steps_allowed == 1;
 }
 
 void allow_wide_steps(bool allowed)
 {
-    wide_allowed = allowed ? -1 : 0;
+    wide_steps_allowed = allowed ? -1 : 0;
 }

@@ -7,8 +7,16 @@
 #define WIDE_STEPS_AVX2 1
 #endif
 
-// True when the wide steps are used.
-bool wide_steps();
+// 1 when the wide steps are used, 0 when not, -1 before the processor was
+// asked (wide_steps asks it).
+extern int wide_steps_allowed;
+bool ask_for_wide_steps();
+
+// True when the wide steps are used (asked once per line: kept inline).
+inline bool wide_steps()
+{
+    return wide_steps_allowed > 0 || (wide_steps_allowed < 0 && ask_for_wide_steps());
+}
 // false: the 16-byte steps from now on; true: the wide ones where the
 // processor has them.
 void allow_wide_steps(bool allowed);
