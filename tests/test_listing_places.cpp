@@ -386,6 +386,41 @@ TEST(ListingPlaces, CurrentsConvertedWhenTheScanEnds)
     expect_model_as_converted_at_once(path);
 }
 
+// In a sweep the rows of each table begin as the same rows of the table
+// before; the rest of such a row still decides whether it counts.
+TEST(ListingPlaces, RowsThatBeginAsBeforeAreStillCheckedToTheEnd)
+{
+    const std::string start = "     1    1   0.0000   0.0000   0.0000  0.10000 ";
+    const std::string start2 = "     2    1   0.0000   0.0000   1.0000  0.10000 ";
+    std::string text = segmentation() + frequency_block("10.0") +
+                       current_table({start + "  1.0000E-03 -2.0000E-04  3.0000E-03   10.000\n",
+                                      start2 + "  1.0000E-03 -2.0000E-04  4.0000E-03   20.000\n"});
+    const char* tails[] = {
+        "  1.0000E-03 -2.0000E-04  5.0000E-03   30.000",   // good
+        "  1.0000E-03 -2.0000E-04  x   30.000",            // a word
+        "  1.0000E-03 -2.0000E-04  5.0000E-03",            // a number short
+        "  1.0000E-03- 2.0000E-04  5.0000E-03   30.000",   // a sign alone
+        "  1.0000E-03 -2.0000E-04  5.0000E+39   30.000",   // beyond the float range
+        "  1.0000E-03 -2.0000E-04  5.0000E-03   30.000   7 8",
+        "\t1.0000E-03 -2.0000E-04  5.0000E-03   30.000",
+    };
+    for (const char* tail : tails)
+        text += frequency_block("20.0") + current_table({start + tail + "\n", start2 + tail + "\n"});
+    // The first row's start with one more blank: the numbers shift.
+    text += frequency_block("30.0") + current_table({" " + start + "  6.0000E-03 -2.0000E-04  6.0000E-03   60.000\n"});
+    temp_dir dir;
+    const std::string path = dir.file("rows.out");
+    write_file(path, text);
+    const scanned_model m = scan_file(path);
+    EXPECT_EQ(m.amp[0], 6e-3f);
+    EXPECT_EQ(m.phase[0], 60.0f);
+    EXPECT_EQ(m.amp[1], 5e-3f) << "the last row 2 that counts is the last good one";
+    EXPECT_NE(m.log.find("NOTE: CURRENT LINES SKIPPED (NO SUCH SEGMENT, OR NUMBERS THAT DO NOT CONVERT): 8\n"),
+              std::string::npos)
+        << m.log;
+    expect_model_as_converted_at_once(path);
+}
+
 TEST(ListingPlaces, RealListingsAnswerAsAWalkAndConvertAsAtOnce)
 {
     std::vector<std::string> paths;
