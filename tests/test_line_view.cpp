@@ -149,5 +149,56 @@ TEST_P(LineView, AfterSeeks)
     close_text_stream(b);
 }
 
+// Passing over the lines that do not begin (after white space) with one of
+// the given characters leaves exactly the lines a line-by-line reading
+// keeps, at the same positions.
+TEST_P(LineView, SkippingLinesKeepsTheOnesThatBeginWithTheCharacters)
+{
+    bool first[256] = {};
+    first[static_cast<unsigned char>('-')] = first[static_cast<unsigned char>('T')] = true;
+    const auto begins_with_one = [&](const std::string& line) {
+        size_t k = 0;
+        while (k < line.size() && (line[k] == ' ' || (line[k] >= '\t' && line[k] <= '\r')))
+            k++;
+        return k < line.size() && first[static_cast<unsigned char>(line[k])];
+    };
+    std::mt19937 rng(17);
+    temp_dir dir;
+    for (const std::string& rare : {std::string("-T\t\v\r"), std::string("-T\0\r", 4), std::string("-T", 2)}) {
+        std::string bytes = random_bytes(rng, 2 * TEXT_STREAM_BUF_SIZE + 333, rare);
+        bytes += std::string(230, '-') + "T\n" + "   \t-x\n";
+        // Over-long lines whose later part, a line of its own, begins with one.
+        bytes += std::string(201, 'y') + "-kept\n" + std::string(200, 'y') + " T\n" + std::string(199, 'y') + "\r\r\n";
+        if (rare.size() == 2)
+            bytes += "-a\n\x1a-b\n";   // nothing after a Ctrl-Z counts
+        write_file(dir.file("skip.txt"), bytes);
+        text_stream* a = open_text_stream(dir.file("skip.txt").c_str());
+        text_stream* b = open_text_stream(dir.file("skip.txt").c_str());
+        ASSERT_NE(a, nullptr);
+        char line[LINE_BUF_SIZE], spare[LINE_BUF_SIZE];
+        std::vector<line_read> kept, skipped_to;
+        for (int r; (r = fget_line(a, line)) != -1;)
+            if (begins_with_one(line))
+                kept.push_back({r, line, tell_text_stream(a)});
+        for (;;) {
+            skip_lines_not_starting_with(b, first);
+            const char* text = nullptr;
+            int length = 0;
+            const int r = fget_line_view(b, spare, &text, &length);
+            if (r == -1)
+                break;
+            const std::string got(text, static_cast<size_t>(length));
+            if (begins_with_one(got))
+                skipped_to.push_back({r, got, tell_text_stream(b)});
+        }
+        close_text_stream(a);
+        close_text_stream(b);
+        ASSERT_EQ(kept.size(), skipped_to.size());
+        for (size_t k = 0; k < kept.size(); k++)
+            ASSERT_TRUE(kept[k] == skipped_to[k]) << "kept line " << k << ": [" << kept[k].text << "]";
+        EXPECT_GT(kept.size(), 10u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, LineView, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Wide" : "Sixteen"; });

@@ -156,12 +156,20 @@ static void note_current_table(text_stream* fp)
         const char* line = nullptr;
         int length = 0;
         const int result = fget_line_view(fp, spare, &line, &length);
-        if (result != -1)
-            watch_section_line(line, length);
-        if (is_table_end(result))
+        if (is_table_end(result)) {
+            if (result != -1)
+                watch_section_line(line, length);
             break;
+        }
+        // NOTE: a line whose ten numbers convert is no heading; only the
+        // others are watched.
         long number = 0;
-        if (!checked_current_line(line, length, row, &number) || number < 1 || number > num_segs) {
+        if (!checked_current_line(line, length, row, &number)) {
+            watch_section_line(line, length);
+            scan_notes.current_lines_skipped++;
+            continue;
+        }
+        if (number < 1 || number > num_segs) {
             scan_notes.current_lines_skipped++;
             continue;
         }

@@ -150,6 +150,11 @@ const listing_heading* heading_in_line(const char* line, int length, const char*
     return find_heading_text(line + start, static_cast<size_t>(end - start));
 }
 
+const bool* heading_first_characters()
+{
+    return BY_LENGTH.first_char;
+}
+
 const listing_heading* heading_table(int* count)
 {
     *count = NUM_HEADINGS;

@@ -111,6 +111,8 @@ extern listing_notes scan_notes;
 const listing_heading* find_heading(const char* text);
 // The same for the length characters at text (no terminator needed).
 const listing_heading* find_heading_text(const char* text, size_t length);
+// For every character, whether a heading begins with it (256 entries).
+const bool* heading_first_characters();
 // The whole vocabulary, in the order it is tested.
 const listing_heading* heading_table(int* count);
 

@@ -146,7 +146,13 @@ void read_file(text_stream* fp, FILE* err_fp)
     char spare[LINE_BUF_SIZE];
     const char* line = nullptr;
     int length = 0;
-    while (fget_line_view(fp, spare, &line, &length) != -1) {
+    // NOTE: the lines that cannot be headings (nearly all) are passed over
+    // without being handed out one by one.
+    const bool* may_begin_heading = heading_first_characters();
+    for (;;) {
+        skip_lines_not_starting_with(fp, may_begin_heading);
+        if (fget_line_view(fp, spare, &line, &length) == -1)
+            break;
         const char* text = nullptr;
         int text_length = 0;
         const listing_heading* h = heading_in_line(line, length, &text, &text_length);

@@ -296,6 +296,44 @@ static class_masks<Bits> masks_of(const line_classes& k)
             static_cast<Bits>(k.other)};
 }
 
+// The classes of a line of at most 64 characters copied into buf (64 bytes,
+// blanks after the line), straight into 64-bit masks, 16 characters at a
+// time.
+static class_masks<uint64_t> classify_short_by_16(const char* buf)
+{
+    class_masks<uint64_t> k{};
+    for (int c = 0; c < 64; c += CHUNK) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(buf + c));
+        k.blank |= static_cast<uint64_t>(bytes_equal(v, ' ')) << c;
+        k.digit |= static_cast<uint64_t>(bytes_within(v, '0', 9)) << c;
+        k.big |= static_cast<uint64_t>(bytes_within(v, '2', 7)) << c;
+        k.point |= static_cast<uint64_t>(bytes_equal(v, '.')) << c;
+        k.exp |= static_cast<uint64_t>(bytes_equal(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'e')) << c;
+        k.sign |= static_cast<uint64_t>(bytes_equal(v, '+') | bytes_equal(v, '-')) << c;
+    }
+    k.other = ~(k.blank | k.digit | k.point | k.exp | k.sign);
+    return k;
+}
+
+#if defined(WIDE_STEPS_AVX2)
+// The same, 32 characters at a time, with AVX2.
+__attribute__((target("avx2"))) static class_masks<uint64_t> classify_short_by_32(const char* buf)
+{
+    class_masks<uint64_t> k{};
+    for (int c = 0; c < 64; c += 32) {
+        const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(buf + c));
+        k.blank |= static_cast<uint64_t>(equal_32(v, ' ')) << c;
+        k.digit |= static_cast<uint64_t>(within_32(v, '0', 9)) << c;
+        k.big |= static_cast<uint64_t>(within_32(v, '2', 7)) << c;
+        k.point |= static_cast<uint64_t>(equal_32(v, '.')) << c;
+        k.exp |= static_cast<uint64_t>(equal_32(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), 'e')) << c;
+        k.sign |= static_cast<uint64_t>(equal_32(v, '+') | equal_32(v, '-')) << c;
+    }
+    k.other = ~(k.blank | k.digit | k.point | k.exp | k.sign);
+    return k;
+}
+#endif
+
 // True when every run of characters between blanks is a plainly written
 // number, checked on the whole line at once: bit k of "x << 1" is the class
 // of character k - 1, of "x >> 1" that of character k + 1.
@@ -442,13 +480,19 @@ static bool scan_plain_by_classes(const char* text, int length, const char* kind
                                   plain_split* split)
 {
     alignas(32) char buf[CLASSES_LINE_MAX + 1];
+    // NOTE: a line of at most 64 characters is checked in 64-bit words.
+    if (length <= 64) {
+        std::memset(buf, ' ', 65);
+        std::memcpy(buf, text, static_cast<size_t>(length));
+#if defined(WIDE_STEPS_AVX2)
+        if (wide_steps())
+            return numbers_by_classes(buf, length, classify_short_by_32(buf), kinds, ints, floats, split);
+#endif
+        return numbers_by_classes(buf, length, classify_short_by_16(buf), kinds, ints, floats, split);
+    }
     std::memset(buf, ' ', sizeof buf);
     std::memcpy(buf, text, static_cast<size_t>(length));
-    const line_classes k = classify(buf, length);
-    // NOTE: a line of at most 64 characters is checked in 64-bit words.
-    if (length <= 64)
-        return numbers_by_classes(buf, length, masks_of<uint64_t>(k), kinds, ints, floats, split);
-    return numbers_by_classes(buf, length, masks_of<line_bits>(k), kinds, ints, floats, split);
+    return numbers_by_classes(buf, length, masks_of<line_bits>(classify(buf, length)), kinds, ints, floats, split);
 }
 #endif
 

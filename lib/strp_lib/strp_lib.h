@@ -58,6 +58,12 @@ int fget_line(text_stream* fp, char* string);
 // than LINE_MAX_CHARS, or ends the file without a line feed) is read with
 // fget_line into spare (LINE_BUF_SIZE bytes), and *text points there.
 int fget_line_view(text_stream* fp, char* spare, const char** text, int* length);
+// Passes over the lines, as fget_line reads them, whose first character
+// that is not white space is not one of first (blank lines too), and stops
+// before the first one whose is, or that it cannot look at where it lies
+// (a NUL, a Ctrl-Z, an over-long line, the end of the file): the caller
+// reads that one.
+void skip_lines_not_starting_with(text_stream* fp, const bool first[256]);
 
 // How many of the length characters at s are blanks (white space, for the
 // second) before the first that is not (length when all are).

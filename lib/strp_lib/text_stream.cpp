@@ -77,6 +77,12 @@ static bool fill_buffer(text_stream* ts)
     }
 }
 
+// The standard white space, as the field routines take it.
+static bool is_white_char(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 static bool is_special(unsigned char b)
 {
     return b == '\n' || b == '\r' || b == '\0' || b == CTRL_Z;
@@ -210,8 +216,14 @@ text_stream* open_text_stream(const char* path)
     }
     auto* ts = static_cast<text_stream*>(std::calloc(1, sizeof(text_stream)));
     // NOTE: the padding after the buffer lets the line search read whole
-    // groups of bytes past the last byte it looks at.
-    unsigned char* buf = static_cast<unsigned char*>(std::calloc(1, TEXT_STREAM_BUF_SIZE + BUF_PADDING));
+    // groups of bytes past the last byte it looks at. The buffer starts on a
+    // page: the system copies into it markedly faster than into one that
+    // starts a few bytes off a cache line.
+    constexpr size_t BUF_ALIGN = 4096;
+    constexpr size_t BUF_BYTES = (TEXT_STREAM_BUF_SIZE + BUF_PADDING + BUF_ALIGN - 1) / BUF_ALIGN * BUF_ALIGN;
+    unsigned char* buf = static_cast<unsigned char*>(std::aligned_alloc(BUF_ALIGN, BUF_BYTES));
+    if (buf != nullptr)
+        std::memset(buf, 0, BUF_BYTES);
     if (!ts || !buf) {
         std::free(ts);
         std::free(buf);
@@ -331,4 +343,29 @@ int fget_line_view(text_stream* ts, char* spare, const char** text, int* length)
     // NOTE: only blanks make a line empty here (a tab is content), as in
     // fget_line.
     return blank_prefix_length(*text, *length) == *length ? 0 : '\n';
+}
+
+void skip_lines_not_starting_with(text_stream* ts, const bool first[256])
+{
+    constexpr size_t WINDOW = LINE_MAX_CHARS + 2;
+    for (;;) {
+        if (ts->len - ts->pos < WINDOW)
+            fill_buffer(ts);
+        const size_t avail = ts->len - ts->pos;
+        const size_t limit = avail < WINDOW ? avail : WINDOW;
+        const unsigned char* src = ts->buf + ts->pos;
+        const size_t n = find_line_stop(src, limit);
+        if (n >= limit || src[n] != '\n')
+            return;   // a NUL, a Ctrl-Z, no line feed in reach: fget_line's own
+        const size_t length = n > 0 && src[n - 1] == '\r' ? n - 1 : n;
+        if (length > static_cast<size_t>(LINE_MAX_CHARS))
+            return;   // an over-long line, which fget_line splits
+        const char* text = reinterpret_cast<const char*>(src);
+        int k = blank_prefix_length(text, static_cast<int>(length));
+        while (k < static_cast<int>(length) && is_white_char(src[k]))
+            k++;
+        if (k < static_cast<int>(length) && first[src[k]])
+            return;
+        ts->pos += n + 1;
+    }
 }
