@@ -11,18 +11,15 @@
 // bench/scan_ratio.sh ones) instead of making them here.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "3d_g_lib.h"
+#include "bench_sweeps.h"
 #include "checks.h"
 #include "commands.h"
 #include "graph.h"
@@ -38,88 +35,15 @@ namespace {
 // The sweeps
 // ----------------------------------------------------------------------------
 
+using bench_sweeps::sweep;
+
 const char* const ORIGINAL_SOURCE = SHARED_LISTINGS_DIR "/airplane.out";
 const char* const NEC2C_SOURCE = SHARED_LISTINGS_DIR "/../listings-nec2c/dl_2el_18.out";
-
-struct sweep {
-    std::string path;
-    double last_mhz = 0;   // the frequency of the last block
-    long long bytes = 0;
-};
 
 long long wanted_bytes()
 {
     const char* mb = std::getenv("ANTVIEW_BENCH_MB");
     return (mb ? std::atoll(mb) : 450) * 1000000LL;
-}
-
-std::string read_whole(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A temporary folder for the sweeps made here, removed at the end.
-char bench_dir[64] = "";
-
-std::string temp_dir()
-{
-    if (bench_dir[0] == '\0') {
-        std::snprintf(bench_dir, sizeof bench_dir, "%s", "/tmp/antview_listing_bench_XXXXXX");
-        if (mkdtemp(bench_dir) == nullptr)
-            std::snprintf(bench_dir, sizeof bench_dir, "%s", "/tmp");
-    }
-    return bench_dir;
-}
-
-// The source's head up to its first FREQUENCY heading (without its junction
-// heading line when asked), then its first FREQUENCY block again and again
-// with the frequency on its value line rewritten to 5, 5.5, 6, ... MHz.
-// value_mark is the text the frequency follows ("FREQUENCY= " or
-// "FREQUENCY : ").
-sweep make_sweep(const char* source, const char* heading, const char* value_mark, const char* junction_heading,
-                 const std::string& name)
-{
-    sweep s;
-    const std::string text = read_whole(source);
-    const size_t first = text.find(heading);
-    if (first == std::string::npos)
-        return s;
-    const size_t block_start = text.rfind('\n', first) + 1;
-    const size_t next = text.find(heading, first + 1);
-    const size_t block_end = next == std::string::npos ? text.size() : text.rfind('\n', next) + 1;
-    std::string head = text.substr(0, block_start);
-    const std::string block = text.substr(block_start, block_end - block_start);
-    if (junction_heading != nullptr) {
-        const size_t at = head.find(junction_heading);
-        if (at != std::string::npos) {
-            const size_t line = head.rfind('\n', at) + 1;
-            head.erase(line, head.find('\n', at) + 1 - line);
-        }
-    }
-    const size_t mark = block.find(value_mark);
-    if (mark == std::string::npos)
-        return s;
-    const size_t value_at = mark + std::strlen(value_mark);
-    const size_t value_end = block.find(' ', value_at + 1);
-    const std::string before = block.substr(0, value_at), after = block.substr(value_end);
-
-    s.path = temp_dir() + "/" + name;
-    std::ofstream out(s.path, std::ios::binary | std::ios::trunc);
-    out << head;
-    s.bytes = static_cast<long long>(head.size());
-    char value[32];
-    for (int k = 0; s.bytes < wanted_bytes(); k++) {
-        s.last_mhz = 5.0 + 0.5 * k;
-        std::snprintf(value, sizeof value, "%.4E", s.last_mhz);
-        out << before << value << after;
-        s.bytes += static_cast<long long>(before.size() + std::strlen(value) + after.size());
-    }
-    if (!out)
-        s.path.clear();
-    return s;
 }
 
 // A sweep named in the environment: its last frequency read from it.
@@ -131,14 +55,7 @@ sweep given_sweep(const char* path)
     text_stream* fp = open_text_stream(path);
     if (fp == nullptr)
         return sweep{};
-    const int saved = dup(STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, STDOUT_FILENO);
-    read_file(fp, nullptr);
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    close(null_fd);
+    bench_sweeps::read_quietly(fp);
     s.last_mhz = num_freqs > 0 ? freqlist[num_freqs - 1] : 0;
     s.bytes = tell_text_stream(fp);
     close_text_stream(fp);
@@ -152,9 +69,9 @@ const sweep& original_sweep(bool with_junctions)
     if (s.path.empty()) {
         const char* given = std::getenv(with_junctions ? "ANTVIEW_BENCH_SWEEP" : "ANTVIEW_BENCH_SWEEP_NO_JUNCTIONS");
         s = given ? given_sweep(given)
-                  : make_sweep(ORIGINAL_SOURCE, "- - - - - - FREQUENCY - - - - - -", "FREQUENCY= ",
-                               with_junctions ? nullptr : "- MULTIPLE WIRE JUNCTIONS -",
-                               with_junctions ? "sweep.out" : "sweep_no_junctions.out");
+                  : bench_sweeps::make_sweep(ORIGINAL_SOURCE, "- - - - - - FREQUENCY - - - - - -", "FREQUENCY= ",
+                                             with_junctions ? nullptr : "- MULTIPLE WIRE JUNCTIONS -",
+                                             with_junctions ? "sweep.out" : "sweep_no_junctions.out", wanted_bytes());
     }
     return s;
 }
@@ -163,7 +80,8 @@ const sweep& nec2c_sweep()
 {
     static sweep s;
     if (s.path.empty())
-        s = make_sweep(NEC2C_SOURCE, "--------- FREQUENCY --------", "FREQUENCY : ", nullptr, "sweep_nec2c.out");
+        s = bench_sweeps::make_sweep(NEC2C_SOURCE, "--------- FREQUENCY --------", "FREQUENCY : ", nullptr,
+                                     "sweep_nec2c.out", wanted_bytes());
     return s;
 }
 
@@ -181,15 +99,7 @@ double scan_into_necout(const sweep& s)
     necout_fp = open_text_stream(s.path.c_str());
     if (necout_fp == nullptr)
         return 0;
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, STDOUT_FILENO);
-    read_file(necout_fp, nullptr);
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    close(null_fd);
+    bench_sweeps::read_quietly(necout_fp);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -343,11 +253,9 @@ BENCHMARK(BM_FirstJunctionRedrawAfterScan_NoHeading)->Unit(benchmark::kMilliseco
 struct cleanup {
     ~cleanup()
     {
-        if (bench_dir[0] == '\0' || std::string(bench_dir) == "/tmp")
-            return;
-        for (const char* name : {"/sweep.out", "/sweep_no_junctions.out", "/sweep_nec2c.out"})
-            std::remove((std::string(bench_dir) + name).c_str());
-        rmdir(bench_dir);
+        for (const char* name : {"sweep.out", "sweep_no_junctions.out", "sweep_nec2c.out"})
+            bench_sweeps::remove_sweep(name);
+        bench_sweeps::remove_sweep_dir();
     }
 } cleanup_at_exit;
 

@@ -123,8 +123,17 @@ scan_ratio=$(echo "$ratios" | median)
 # The same sweep without its junction heading line.
 awk '!done && /- MULTIPLE WIRE JUNCTIONS -/ { done = 1; next } { print }' "$big" > "$big_no_junctions"
 
-# The share of a counter of one benchmark (the console output's name=value).
-counter() { awk -v name="$1" -v key="$2=" '$1 ~ name { for (f = 2; f <= NF; f++) if (index($f, key) == 1) print substr($f, length(key) + 1) }'; }
+# A counter of one benchmark (the console output's name=value, its SI
+# suffix turned into a plain number).
+counter() {
+    awk -v name="$1" -v key="$2=" '
+        $1 ~ name { for (f = 2; f <= NF; f++) if (index($f, key) == 1) {
+            v = substr($f, length(key) + 1); unit = substr(v, length(v))
+            scale = unit == "u" ? 1e-6 : unit == "m" ? 1e-3 : unit == "k" ? 1e3 : 1
+            if (scale != 1) v = substr(v, 1, length(v) - 1)
+            printf "%.4f\n", v * scale
+        } }'
+}
 
 after_scan=""
 if [ -x "$build/bench/bench_listing" ]; then

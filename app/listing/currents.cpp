@@ -232,14 +232,9 @@ int16_t read_currents(double search_freq, text_stream* fp)
         return 0;
     seek_text_stream(fp, tables_pos);
     char spare[LINE_BUF_SIZE];
-    const char* line = nullptr;
-    int length = 0;
-    while (fget_line_view(fp, spare, &line, &length) != -1) {
-        const char* text = nullptr;
-        int text_length = 0;
-        const listing_heading* h = heading_in_line(line, length, &text, &text_length);
-        if (h == nullptr)
-            continue;
+    const char* text = nullptr;
+    int text_length = 0;
+    while (const listing_heading* h = next_heading(fp, spare, &text, &text_length)) {
         if (h->action == ACT_CURRENTS) {
             read_current_table(fp, seg_list, h->layout);
             mag_max = mag_max / BAND_COUNT;

@@ -95,13 +95,10 @@ static bool walk_on(text_stream* fp, double search_freq, freq_block* found)
     block_index& ix = freq_index;
     seek_text_stream(fp, ix.walked_to);
     char spare[LINE_BUF_SIZE];
-    const char* line = nullptr;
-    int length = 0;
-    while (fget_line_view(fp, spare, &line, &length) != -1) {
-        const char* text = nullptr;
-        int text_length = 0;
-        const listing_heading* h = heading_in_line(line, length, &text, &text_length);
-        if (h == nullptr || h->action != ACT_FREQ)
+    const char* text = nullptr;
+    int text_length = 0;
+    while (const listing_heading* h = next_heading(fp, spare, &text, &text_length)) {
+        if (h->action != ACT_FREQ)
             continue;
         // NOTE: a block cut short by the end of the listing gives no
         // frequency, and the walk then ends at that same end.

@@ -32,7 +32,6 @@ static heading_place junc_heading = {0, false, 0, 0};
 // ----------------------------------------------------------------------------
 
 static bool seek_past_heading(text_stream* fp);
-static const listing_heading* junction_heading(const char* line, int length);
 static bool skip_title_lines(text_stream* fp);
 
 // ----------------------------------------------------------------------------
@@ -99,10 +98,10 @@ static bool seek_past_heading(text_stream* fp)
         junc_heading = {serial, false, 0, 0};
         rewind_text_stream(fp);
         char spare[LINE_BUF_SIZE];
-        const char* line = nullptr;
-        int length = 0;
-        while (fget_line_view(fp, spare, &line, &length) != -1) {
-            if (const listing_heading* h = junction_heading(line, length)) {
+        const char* text = nullptr;
+        int text_length = 0;
+        while (const listing_heading* h = next_heading(fp, spare, &text, &text_length)) {
+            if (h->action == ACT_JUNCTIONS) {
                 junc_heading.found = true;
                 junc_heading.after_heading = tell_text_stream(fp);
                 junc_heading.title_lines = h->layout.head_lines;
@@ -114,17 +113,6 @@ static bool seek_past_heading(text_stream* fp)
     if (junc_heading.found)
         seek_text_stream(fp, junc_heading.after_heading);
     return junc_heading.found;
-}
-
-// The heading match of every listing reader (leading white space skipped,
-// trailing white space removed, compared exactly): the junction heading of
-// any dialect, or null.
-static const listing_heading* junction_heading(const char* line, int length)
-{
-    const char* text = nullptr;
-    int text_length = 0;
-    const listing_heading* h = heading_in_line(line, length, &text, &text_length);
-    return (h != nullptr && h->action == ACT_JUNCTIONS) ? h : nullptr;
 }
 
 // Reads the column titles between the heading and the first row; false when

@@ -165,6 +165,10 @@ char* heading_text(char* line);
 // once trimmed as heading_text trims, or null; *text and *text_length give
 // the trimmed text (within line) when there is a heading.
 const listing_heading* heading_in_line(const char* line, int length, const char** text, int* text_length);
+// Reads on to the next line that is a heading of the vocabulary and returns
+// it, its trimmed text in *text and *text_length (within that line); null at
+// the end of the listing. spare: LINE_BUF_SIZE bytes for fget_line_view.
+const listing_heading* next_heading(text_stream* fp, char* spare, const char** text, int* text_length);
 // Reads a line of a section (fget_line's result), watching it for a heading
 // that the later readers would meet where the scan does not.
 int read_section_line(text_stream* fp, char* line);

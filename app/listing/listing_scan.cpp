@@ -144,20 +144,9 @@ void read_file(text_stream* fp, FILE* err_fp)
     seglist_pt = seg_list + num_segs;
     begin_watch(fp);
     char spare[LINE_BUF_SIZE];
-    const char* line = nullptr;
-    int length = 0;
-    // NOTE: the lines that cannot be headings (nearly all) are passed over
-    // without being handed out one by one.
-    const bool* may_begin_heading = heading_first_characters();
-    for (;;) {
-        skip_lines_not_starting_with(fp, may_begin_heading);
-        if (fget_line_view(fp, spare, &line, &length) == -1)
-            break;
-        const char* text = nullptr;
-        int text_length = 0;
-        const listing_heading* h = heading_in_line(line, length, &text, &text_length);
-        if (!h)
-            continue;
+    const char* text = nullptr;
+    int text_length = 0;
+    while (const listing_heading* h = next_heading(fp, spare, &text, &text_length)) {
         std::memcpy(scanbuf, text, static_cast<size_t>(text_length));
         scanbuf[text_length] = '\0';
         if (h->action == ACT_JUNCTIONS)
@@ -259,6 +248,22 @@ char* heading_text(char* line)
     char* text = move_string_ptr_to_entry(1, line);
     rmve_trlg_blnks(text);
     return text;
+}
+
+// NOTE: the lines that cannot be headings (nearly all) are passed over
+// without being handed out one by one.
+const listing_heading* next_heading(text_stream* fp, char* spare, const char** text, int* text_length)
+{
+    const bool* may_begin_heading = heading_first_characters();
+    const char* line = nullptr;
+    int length = 0;
+    for (;;) {
+        skip_lines_not_starting_with(fp, may_begin_heading);
+        if (fget_line_view(fp, spare, &line, &length) == -1)
+            return nullptr;
+        if (const listing_heading* h = heading_in_line(line, length, text, text_length))
+            return h;
+    }
 }
 
 void watch_section_line(const char* line, int length)
