@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "graph.h"
 #include "screen_internal.h"
@@ -167,12 +168,17 @@ static void draw_line_inside(int x0, int y0, int x1, int y1, int color)
 static bool draw_line_exact(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int color)
 {
     const pixel_rect& c = SCREEN.clip;
-    if (x0 == x1 && y0 == y1) {
-        // A line of one pixel (the short edges of thin solids).
-        if (x0 < c.x1 || x0 > c.x2 || y0 < c.y1 || y0 > c.y2)
-            return false;
-        SCREEN.pixels[y0][x0] = static_cast<uint8_t>(color);
-        return true;
+    if (x1 - x0 >= -1 && x1 - x0 <= 1 && y1 - y0 >= -1 && y1 - y0 <= 1) {
+        // A line of one or two pixels (the short edges of thin solids): its
+        // ends, each where it lies in the clip region.
+        bool drawn = false;
+        for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+            if (x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2) {
+                SCREEN.pixels[y][x] = static_cast<uint8_t>(color);
+                drawn = true;
+            }
+        }
+        return drawn;
     }
     if (x0 >= c.x1 && x0 <= c.x2 && y0 >= c.y1 && y0 <= c.y2 && x1 >= c.x1 && x1 <= c.x2 && y1 >= c.y1 &&
         y1 <= c.y2) {
