@@ -149,30 +149,44 @@ static size_t find_line_stop_by_16(const unsigned char* p, size_t n)
 }
 
 #if defined(WIDE_STEPS_AVX2)
-__attribute__((target("avx2"), always_inline)) inline uint64_t stop_bits_64(const unsigned char* p)
+// Bit k set where p[k] is a control character up to Ctrl-Z (26): the line
+// feed, NUL and Ctrl-Z among them, and the rarer tab and CR; reads 64 bytes.
+__attribute__((target("avx2"), always_inline)) inline uint64_t control_bits_64(const unsigned char* p)
 {
-    const __m256i lf = _mm256_set1_epi8('\n'), nul = _mm256_setzero_si256(), ctrl_z = _mm256_set1_epi8(CTRL_Z);
+    const __m256i ctrl_z = _mm256_set1_epi8(CTRL_Z);
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const __m256i stop_a =
-        _mm256_or_si256(_mm256_cmpeq_epi8(a, lf), _mm256_or_si256(_mm256_cmpeq_epi8(a, nul), _mm256_cmpeq_epi8(a, ctrl_z)));
-    const __m256i stop_b =
-        _mm256_or_si256(_mm256_cmpeq_epi8(b, lf), _mm256_or_si256(_mm256_cmpeq_epi8(b, nul), _mm256_cmpeq_epi8(b, ctrl_z)));
-    return static_cast<uint32_t>(_mm256_movemask_epi8(stop_a)) |
-           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(stop_b))) << 32;
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(a, ctrl_z), a))) |
+           static_cast<uint64_t>(static_cast<uint32_t>(
+               _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(b, ctrl_z), b))))
+               << 32;
 }
 
 // The same, 128 bytes at once and then 32 at a time (up to 127 past p + n),
 // with AVX2.
 // NOTE: most lines of a listing are shorter than 128 characters; looking at
 // all of those bytes at once spares the processor a guess at where each line
-// ends.
+// ends. The wide test finds any control character up to Ctrl-Z; the few that
+// do not end a line (a tab, a CR) are passed over one by one.
 __attribute__((target("avx2,bmi"))) static size_t find_line_stop_by_32(const unsigned char* p, size_t n)
 {
-    const uint64_t low = stop_bits_64(p), high = stop_bits_64(p + 64);
-    const size_t at = low != 0 ? _tzcnt_u64(low) : high != 0 ? 64 + _tzcnt_u64(high) : 128;
-    if (at < 128)
-        return at < n ? at : n;
+    uint64_t low = control_bits_64(p), high = control_bits_64(p + 64);
+    for (; low != 0; low = _blsr_u64(low)) {
+        const size_t at = _tzcnt_u64(low);
+        if (at >= n)
+            return n;
+        if (p[at] == '\n' || p[at] == '\0' || p[at] == CTRL_Z)
+            return at;
+    }
+    for (; high != 0; high = _blsr_u64(high)) {
+        const size_t at = 64 + _tzcnt_u64(high);
+        if (at >= n)
+            return n;
+        if (p[at] == '\n' || p[at] == '\0' || p[at] == CTRL_Z)
+            return at;
+    }
+    if (n <= 128)
+        return n;
     const __m256i lf = _mm256_set1_epi8('\n'), nul = _mm256_setzero_si256(), ctrl_z = _mm256_set1_epi8(CTRL_Z);
     for (size_t k = 128; k < n; k += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
