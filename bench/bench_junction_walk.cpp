@@ -3,15 +3,13 @@
 // hundred megabytes made here from it, with and without the table.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "bench_sweeps.h"
 #include "checks.h"
 #include "commands.h"
 #include "listing.h"
@@ -23,58 +21,16 @@ namespace {
 constexpr long long BIG_LISTING_BYTES = 400LL * 1024 * 1024;
 const char* const SOURCE_LISTING = SHARED_LISTINGS_DIR "/airplane.out";
 
-std::string read_whole(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A temporary folder for the generated listings, made on first use.
-// NOTE: a plain array, so that it is still there when the clean-up at the
-// end of the program runs.
-char bench_dir[64] = "";
-
-std::string temp_dir()
-{
-    if (bench_dir[0] == '\0') {
-        std::snprintf(bench_dir, sizeof bench_dir, "%s", "/tmp/antview_junc_bench_XXXXXX");
-        if (mkdtemp(bench_dir) == nullptr)
-            std::snprintf(bench_dir, sizeof bench_dir, "%s", "/tmp");
-    }
-    return bench_dir;
-}
-
-// The shared listing with its results (everything from the first FREQUENCY
-// heading on) repeated until the file holds about BIG_LISTING_BYTES: a long
-// frequency sweep after the junction table. Without the table, its heading
-// line is left out, so every search for it reads the whole file.
+// A sweep of about BIG_LISTING_BYTES made from the shared listing: its
+// head, then its first FREQUENCY block again and again (bench_sweeps.h).
+// Without the table, its heading line is left out, so every search for it
+// reads the whole file.
 std::string make_big_listing(bool with_table)
 {
-    const std::string path = temp_dir() + (with_table ? "/sweep_table.out" : "/sweep_no_table.out");
-    std::string text = read_whole(SOURCE_LISTING);
-    const size_t results = text.find("- - - - - - FREQUENCY - - - - - -");
-    if (results == std::string::npos)
-        return std::string();
-    const size_t results_line = text.rfind('\n', results) + 1;
-    std::string head = text.substr(0, results_line);
-    const std::string sweep = text.substr(results_line);
-    if (!with_table) {
-        const size_t heading = head.find("- MULTIPLE WIRE JUNCTIONS -");
-        if (heading != std::string::npos) {
-            const size_t start = head.rfind('\n', heading) + 1;
-            head.erase(start, head.find('\n', heading) + 1 - start);
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << head;
-    long long size = static_cast<long long>(head.size());
-    while (size < BIG_LISTING_BYTES) {
-        out << sweep;
-        size += static_cast<long long>(sweep.size());
-    }
-    return out ? path : std::string();
+    return bench_sweeps::make_sweep(SOURCE_LISTING, "- - - - - - FREQUENCY - - - - - -", "FREQUENCY= ",
+                                    with_table ? nullptr : "- MULTIPLE WIRE JUNCTIONS -",
+                                    with_table ? "sweep_table.out" : "sweep_no_table.out", BIG_LISTING_BYTES)
+        .path;
 }
 
 // Opens the listing as the program does and scans it once, with the
@@ -89,15 +45,7 @@ bool load_listing(const std::string& path)
     necout_fp = open_text_stream(path.c_str());
     if (necout_fp == nullptr)
         return false;
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, STDOUT_FILENO);
-    read_file(necout_fp, nullptr);
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(null_fd);
-    close(saved);
+    bench_sweeps::read_quietly(necout_fp);
     freq_sort();
     return num_segs > 0;
 }
@@ -172,11 +120,9 @@ BENCHMARK(BM_FirstTableSearch_400MB_NoTable)->Unit(benchmark::kMillisecond)->Ite
 struct cleanup {
     ~cleanup()
     {
-        if (bench_dir[0] == '\0' || std::string(bench_dir) == "/tmp")
-            return;
-        std::remove((std::string(bench_dir) + "/sweep_table.out").c_str());
-        std::remove((std::string(bench_dir) + "/sweep_no_table.out").c_str());
-        rmdir(bench_dir);
+        bench_sweeps::remove_sweep("sweep_table.out");
+        bench_sweeps::remove_sweep("sweep_no_table.out");
+        bench_sweeps::remove_sweep_dir();
     }
 } cleanup_at_exit;
 

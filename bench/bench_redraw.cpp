@@ -2,7 +2,6 @@
 // markers, segment numbers and tags): a large synthetic structure and the
 // largest shared real listing.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "3d_g_lib.h"
+#include "bench_sweeps.h"
 #include "commands.h"
 #include "graph.h"
 #include "listing.h"
@@ -119,24 +119,6 @@ void view_matrix(matrix4 view)
         }
 }
 
-// The start-up scan echoes the headings; the benchmark output stays clean.
-void read_quietly(text_stream* fp)
-{
-    std::fflush(stdout);
-    int saved = dup(STDOUT_FILENO);
-    int null_fd = open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null_fd >= 0)
-        dup2(null_fd, STDOUT_FILENO);
-    read_file(fp, nullptr);
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    if (null_fd >= 0)
-        close(null_fd);
-}
-
 void run_redraws(benchmark::State& state)
 {
     everything_on();
@@ -174,7 +156,7 @@ void BM_RedrawSharedListing(benchmark::State& state)
         state.SkipWithError("shared listing folder absent");
         return;
     }
-    read_quietly(fp);
+    bench_sweeps::read_quietly(fp);
     close_text_stream(fp);
     if (num_segs == 0 || !open_screen()) {
         state.SkipWithError("listing not read or no graphics screen");

@@ -82,6 +82,12 @@ _xycoord _moveto(int16_t x, int16_t y);
 int16_t _lineto(int16_t x, int16_t y);
 void _moveto_w(double wx, double wy);
 int16_t _lineto_w(double wx, double wy);
+// Lines between world points, for each pair of indices (from, to) one line
+// from point `from` to point `to`, as _moveto_w and _lineto_w would draw
+// them, each point mapped to the screen once; the graphics position ends at
+// the end of the last line. At most MAX_LINE_POINTS points.
+constexpr int MAX_LINE_POINTS = 64;
+void _lines_w(const double* wx, const double* wy, int num_points, const uint8_t (*pairs)[2], int num_pairs);
 int16_t _rectangle(int16_t control, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 int16_t _rectangle_w(int16_t control, double wx1, double wy1, double wx2, double wy2);
 int16_t _setpixel(int16_t x, int16_t y);

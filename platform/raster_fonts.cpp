@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 #include FT_WINFONTS_H
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include "graph.h"
 #include "screen_internal.h"
+#include "screen_state.h"
 
 // ----------------------------------------------------------------------------
 // Types
@@ -24,6 +27,8 @@ constexpr int MAX_FONTS = 32;
 constexpr int NUM_CODES = 256;
 constexpr int MAX_GLYPH_SIZE = 512;  // pixels, wider or taller faces are refused
 constexpr int FACE_NAME_SIZE = 32;
+// Glyphs up to this width are drawn row by row from whole words of pixels.
+constexpr int NARROW_GLYPH = 17;
 
 // One glyph: its advance (the cell width) and its rows of packed bits, the
 // leftmost pixel in the most significant bit, from the top of the cell. Bits
@@ -33,6 +38,10 @@ struct raster_glyph {
     int rows;
     int pitch;
     size_t offset;  // into raster_font::bits
+    // The drawn columns of each row (bit c for column c, only columns below
+    // the width) from columns_offset in raster_font::columns, for glyphs
+    // of at most NARROW_GLYPH columns; -1 for wider ones.
+    long columns_offset;
 };
 
 // One registered face at one size, with a glyph for every byte value (codes
@@ -46,6 +55,7 @@ struct raster_font {
     int ascent;
     raster_glyph glyphs[NUM_CODES];
     std::vector<uint8_t> bits;
+    std::vector<uint32_t> columns;
 };
 
 // What an option string of _setfont asks for.
@@ -106,6 +116,18 @@ static bool store_glyph(FT_GlyphSlot slot, raster_font& font, raster_glyph& g)
     for (int r = 0; r < g.rows; r++) {
         const unsigned char* line = bm.buffer + static_cast<long>(r) * bm.pitch;
         font.bits.insert(font.bits.end(), line, line + g.pitch);
+    }
+    g.columns_offset = -1;
+    if (g.width <= NARROW_GLYPH) {
+        g.columns_offset = static_cast<long>(font.columns.size());
+        for (int r = 0; r < g.rows; r++) {
+            const uint8_t* line = font.bits.data() + g.offset + static_cast<size_t>(r) * g.pitch;
+            uint32_t columns = 0;
+            for (int c = 0; c < g.width && c < g.pitch * 8; c++)
+                if (line[c >> 3] & (0x80 >> (c & 7)))
+                    columns |= 1u << c;
+            font.columns.push_back(columns);
+        }
     }
     return true;
 }
@@ -260,13 +282,81 @@ static const raster_font* current_font()
     return &FONTS.fonts[FONTS.current];
 }
 
+// For each byte of a column mask (bit i for the i-th column), the eight
+// pixels it covers as a word with 0xFF in the bytes of the set bits, the
+// first column in the lowest byte.
+static constexpr std::array<uint64_t, 256> make_byte_masks()
+{
+    std::array<uint64_t, 256> masks{};
+    for (int b = 0; b < 256; b++)
+        for (int i = 0; i < 8; i++)
+            if (b & (1 << i))
+                masks[b] |= 0xFFull << (8 * i);
+    return masks;
+}
+
+static constexpr std::array<uint64_t, 256> BYTE_MASKS = make_byte_masks();
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool PIXEL_WORDS = true;
+#else
+constexpr bool PIXEL_WORDS = false;
+#endif
+
+// Replaces the bytes of the word at p that mask marks with fill.
+static void blend_word(uint8_t* p, uint64_t mask, uint64_t fill)
+{
+    uint64_t pixels;
+    std::memcpy(&pixels, p, sizeof pixels);
+    pixels = (pixels & ~mask) | (fill & mask);
+    std::memcpy(p, &pixels, sizeof pixels);
+}
+
+// A narrow glyph wholly inside the clip rectangle, 24 columns from the word
+// boundary at or left of x, within the row.
+// NOTE: the words start at multiples of 8 columns, so the neighbouring
+// glyphs of a text read back exactly the words they wrote, which the
+// processor passes on at once.
+static void draw_narrow_glyph(const raster_font& font, const raster_glyph& g, int x, int y, uint8_t value)
+{
+    const uint64_t fill = 0x0101010101010101ull * value;
+    const int word = x & ~7, shift = x - word;
+    const uint32_t* columns = font.columns.data() + g.columns_offset;
+    uint8_t* p = &screen_internal::SCREEN.pixels[y][word];
+    // Two words suffice while the glyph ends within 16 columns of the word.
+    const bool two_words = g.width + shift <= 16;
+    for (int r = 0; r < g.rows; r++, p += gfx::SCREEN_WIDTH) {
+        const uint32_t m = columns[r] << shift;
+        if (m == 0)
+            continue;
+        blend_word(p, BYTE_MASKS[m & 0xFF], fill);
+        blend_word(p + 8, BYTE_MASKS[(m >> 8) & 0xFF], fill);
+        if (!two_words)
+            blend_word(p + 16, BYTE_MASKS[(m >> 16) & 0xFF], fill);
+    }
+}
+
+// Sets the pixels of the glyph's set bits that lie in the clip rectangle,
+// the rows and columns outside it left out at once.
 static void draw_glyph(const raster_font& font, const raster_glyph& g, int x, int y, int color)
 {
-    for (int r = 0; r < g.rows; r++) {
+    const screen_internal::pixel_rect& clip = screen_internal::SCREEN.clip;
+    const int cx1 = clip.x1, cy1 = clip.y1, cx2 = clip.x2, cy2 = clip.y2;
+    const auto value = static_cast<uint8_t>(color & (gfx::NUM_COLORS - 1));
+    const bool inside = x >= cx1 && x + g.width - 1 <= cx2 && y >= cy1 && y + g.rows - 1 <= cy2;
+    if (PIXEL_WORDS && inside && g.columns_offset >= 0 && (x & ~7) + 24 <= gfx::SCREEN_WIDTH) {
+        draw_narrow_glyph(font, g, x, y, value);
+        return;
+    }
+    const int first_row = std::max(0, cy1 - y), last_row = std::min(g.rows - 1, cy2 - y);
+    const int first_col = std::max(0, cx1 - x);
+    const int last_col = std::min({g.width - 1, g.pitch * 8 - 1, cx2 - x});
+    for (int r = first_row; r <= last_row; r++) {
         const uint8_t* line = font.bits.data() + g.offset + static_cast<size_t>(r) * g.pitch;
-        for (int c = 0; c < g.width && c < g.pitch * 8; c++)
+        uint8_t* row = screen_internal::SCREEN.pixels[y + r];
+        for (int c = first_col; c <= last_col; c++)
             if (line[c >> 3] & (0x80 >> (c & 7)))
-                screen_internal::put_pixel_clipped(x + c, y + r, color);
+                row[x + c] = value;
     }
 }
 

@@ -53,6 +53,9 @@ static void clear_to_mode(bool graphics)
     SCREEN.color = DEFAULT_COLOR;
     SCREEN.pos_x = 0;
     SCREEN.pos_y = 0;
+    SCREEN.pos_near = true;
+    SCREEN.near_x = 0;
+    SCREEN.near_y = 0;
     reset_coordinates();
     reset_text_state();
     mark_changed();
@@ -205,9 +208,13 @@ int16_t current_color()
 // NOTE: the position is kept exactly (it may lie far off screen); the font
 // code gets it limited to a range where nothing it draws can reach the screen
 // wrongly, and NaN as a far-off position.
-static int limit_position(long double v)
+// NOTE: the position is integral, so it goes through double exactly within
+// the limits (and beyond them to the same limit), without the slow long
+// double conversion.
+static int limit_position(long double position)
 {
-    constexpr long double FAR = 1000000000.0L;
+    constexpr double FAR = 1000000000.0;
+    const double v = static_cast<double>(position);
     if (!(v > -FAR))
         return -static_cast<int>(FAR);
     if (v > FAR)

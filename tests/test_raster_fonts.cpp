@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "fon_write.h"
 #include "graph.h"
 #include "screen_internal.h"
+#include "screen_test_util.h"
 
 namespace {
 
@@ -357,6 +360,55 @@ TEST_F(RasterFonts, TextIsClippedToTheClipRegion)
     };
     EXPECT_EQ(box_pixels(9, 19, 17, 9, 9), expected);
     EXPECT_EQ(screen_internal::current_x(), 25) << "the position moves as if all were drawn";
+}
+
+// A glyph wholly inside the clip region is drawn eight pixels at a time; one
+// that the region cuts is drawn pixel by pixel. Both ways light the same
+// pixels: every character of every shipped size at every column alignment,
+// cut by random regions, shows exactly the uncut picture within the region.
+TEST_F(RasterFonts, GlyphsWholeOrCutLightTheSamePixels)
+{
+    ASSERT_GT(gfx::_registerfonts(SHIPPED_FON.c_str()), 0);
+    temp_dir dir;
+    ASSERT_EQ(gfx::_registerfonts(bare_fnt(dir, 0x300).c_str()), 1);
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> jitter(-12, 12);
+    std::string printable = "AB";   // the test font's two glyphs first
+    for (int c = 32; c < 127; c++)
+        printable += static_cast<char>(c);
+    for (const char* font : {"t'tms rmn'h7w5", "t'tms rmn'h10w7", "t'tms rmn'h15w10", "t'tiny'h7w6"}) {
+        ASSERT_EQ(gfx::_setfont(font), 0) << font;
+        for (int x0 : {0, 1, 2, 3, 4, 5, 6, 7, 300, 603, 615, 628}) {
+            SCOPED_TRACE(std::string(font) + " at column " + std::to_string(x0));
+            const int y0 = 100 + x0 % 50;
+            const auto draw = [&](const int16_t clip[4]) {
+                gfx::_setcliprgn(0, 0, gfx::SCREEN_WIDTH - 1, gfx::SCREEN_HEIGHT - 1);
+                gfx::_setcolor(0);
+                gfx::_rectangle(gfx::_GFILLINTERIOR, 0, 0, gfx::SCREEN_WIDTH - 1, gfx::SCREEN_HEIGHT - 1);
+                gfx::_setcliprgn(clip[0], clip[1], clip[2], clip[3]);
+                gfx::_setcolor(11);
+                gfx::_moveto(static_cast<int16_t>(x0), static_cast<int16_t>(y0));
+                gfx::_outgtext(printable.c_str());
+                return screen_test::snapshot();
+            };
+            const int16_t whole[4] = {0, 0, gfx::SCREEN_WIDTH - 1, gfx::SCREEN_HEIGHT - 1};
+            const auto uncut = draw(whole);
+            ASSERT_GT(std::count(uncut.begin(), uncut.end(), 11), 0) << "the text is there";
+            for (int k = 0; k < 6; k++) {
+                const int16_t cut[4] = {static_cast<int16_t>(x0 + 3 + jitter(rng)), static_cast<int16_t>(y0 + 4 + jitter(rng) / 3),
+                                        static_cast<int16_t>(x0 + 60 + 20 * k + jitter(rng)),
+                                        static_cast<int16_t>(y0 + 9 + jitter(rng) / 3)};
+                auto expected = uncut;
+                for (int y = 0; y < gfx::SCREEN_HEIGHT; y++)
+                    for (int x = 0; x < gfx::SCREEN_WIDTH; x++)
+                        if (x < std::min(cut[0], cut[2]) || x > std::max(cut[0], cut[2]) ||
+                            y < std::min(cut[1], cut[3]) || y > std::max(cut[1], cut[3]))
+                            expected[static_cast<size_t>(y * gfx::SCREEN_WIDTH + x)] = 0;
+                const auto got = draw(cut);
+                ASSERT_TRUE(got == expected) << screen_test::differences(expected, got);
+            }
+        }
+    }
 }
 
 TEST_F(RasterFonts, FonWithSeveralFacesChoosesByName)

@@ -1,6 +1,8 @@
 // Current tables of the listing: one table read into the records' current
 // fields, and the table of a chosen frequency found again during the run.
-#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "listing.h"
@@ -13,38 +15,53 @@
 // Segment number, tag, centre x y z, length, current real, imaginary (these
 // six must convert but are not kept), magnitude, phase.
 constexpr const char* CURRENT_LINE_KINDS = "ddssssssff";
+// The same numbers checked, with only the segment number and tag kept:
+// skip_float accepts exactly what scan_float does.
+constexpr const char* CURRENT_LINE_CHECK = "ddssssssss";
 constexpr int CURRENT_LINE_NUMBERS = 10;
 
-constexpr double FREQ_TOLERANCE = 0.00001;   // MHz, both bounds inclusive
 constexpr float BAND_COUNT = 15.0f;
 
-// A FREQUENCY block as the search meets it: its frequency and the position
-// right after its value line, where the search of its tables starts. The
-// blocks of every dialect count, each read in its own layout.
-struct freq_block {
-    double freq;
-    int64_t tables_pos;
+// While the start-up scan runs, the magnitude and phase of a current line
+// are not worked out as the line is read: in a sweep, the tables of later
+// frequencies overwrite nearly all of them. Each line is checked as it comes
+// (so the count of skipped lines is known), and the scan keeps where the
+// last good line of each record stands and where the last table starts;
+// when the scan ends those lines are read again and converted, which leaves
+// the records and mag_max as reading every table in full would.
+struct deferred_currents {
+    bool active;
+    int64_t line_at[MAX_SEGS];   // position + 1 of the record's last good
+                                 // line; 0: none
+    int num_touched;             // records that may have a line
+    int64_t last_table_at;       // first line of the last table; -1: none
+    int16_t last_table_num_segs; // num_segs when that table was read
 };
 
-// The FREQUENCY blocks of one open listing in listing order, found by the
-// same line-by-line walk that a search from the start of the listing makes
-// (heading, one line skipped, the value line, then on to the next heading).
-// NOTE: the listing does not change during the run, and the walk between
-// blocks does not depend on the frequency asked for, so a search can start
-// from the position of the first block that matches and give the same result
-// as a search from the start of the listing.
-struct block_index {
-    bool built;
-    uint64_t stream_serial;
-    std::vector<freq_block> blocks;   // blocks without a readable frequency left out
-    int64_t end_pos;                  // where the walk met the end of the listing
+// The start of a row of a current table as the scan read it plainly: the
+// text of its first six numbers up to the blank after them, and the
+// segment number it names. In a sweep, the row of the next table for the
+// same segment begins with the same text (centre, length): then only its
+// last four numbers need looking at.
+constexpr int ROW_START_NUMBERS = 6;
+constexpr int ROW_START_MAX = 64;
+constexpr size_t ROW_STARTS_KEPT = MAX_SEGS;
+constexpr const char* ROW_TAIL_CHECK = "ssss";
+
+struct row_start {
+    int length;          // 0: nothing kept for the row
+    long number;
+    char text[ROW_START_MAX];
 };
 
 // ----------------------------------------------------------------------------
 // Module state
 // ----------------------------------------------------------------------------
 
-static block_index freq_index;
+static deferred_currents deferred;
+// For each row number, the start of that row in the latest table that had
+// such a row (the table being read, as far as it has come).
+static std::vector<row_start> row_starts;
 
 // ----------------------------------------------------------------------------
 // Helpers
@@ -55,16 +72,69 @@ static bool is_table_end(int line_result)
     return line_result == 0 || line_result == -1;
 }
 
+// Reads the ten numbers of a current line: plainly written ones where they
+// lie, others through a terminated copy in full.
+static bool convert_current_line(const char* text, int length, long ints[2], float v[2])
+{
+    if (scan_plain_numbers(text, length, CURRENT_LINE_KINDS, ints, v))
+        return true;
+    char line[LINE_BUF_SIZE];
+    std::memcpy(line, text, static_cast<size_t>(length));
+    line[length] = '\0';
+    return scan_numbers(line, CURRENT_LINE_KINDS, ints, v) == CURRENT_LINE_NUMBERS;
+}
+
+// The segment number of row `row` of a current table when all its numbers
+// convert, keeping the start of the row for the next table; false when a
+// number does not convert.
+// NOTE: a row that begins with the text kept for its row number (of a row
+// whose six numbers read plainly) has those six numbers and its segment
+// number from there; the blank that ends the text ends the sixth number.
+static bool checked_current_line(const char* text, int length, size_t row, long* number)
+{
+    if (row < row_starts.size()) {
+        const row_start& known = row_starts[row];
+        if (known.length > 0 && length > known.length && std::memcmp(text, known.text, known.length) == 0 &&
+            scan_plain_numbers(text + known.length, length - known.length, ROW_TAIL_CHECK, nullptr, nullptr)) {
+            *number = known.number;
+            return true;
+        }
+    }
+    row_start now = {0, 0, {}};
+    long ints[2] = {0, 0};
+    plain_split split = {ROW_START_NUMBERS, -1};
+    if (scan_plain_numbers(text, length, CURRENT_LINE_CHECK, ints, nullptr, &split)) {
+        if (split.at > 0 && split.at <= ROW_START_MAX) {
+            now.length = split.at;
+            std::memcpy(now.text, text, static_cast<size_t>(split.at));
+        }
+    } else {
+        char line[LINE_BUF_SIZE];
+        std::memcpy(line, text, static_cast<size_t>(length));
+        line[length] = '\0';
+        if (scan_numbers(line, CURRENT_LINE_CHECK, ints, nullptr) != CURRENT_LINE_NUMBERS)
+            return false;
+    }
+    now.number = ints[0];
+    if (row < row_starts.size())
+        row_starts[row] = now;
+    else if (row == row_starts.size() && row < ROW_STARTS_KEPT)
+        row_starts.push_back(now);
+    *number = now.number;
+    return true;
+}
+
 // Stores one current line in its record. False when the line is skipped: a
-// number that does not convert, or a segment number that names no record.
-static bool read_current_line(const char* line, segment_list* sp, float* largest)
+// number that does not convert, or a segment number that names no record
+// among the first num_records.
+static bool read_current_line(const char* text, int length, long num_records, segment_list* sp, float* largest)
 {
     long ints[2] = {0, 0};        // segment number, tag
     float v[2] = {0, 0};          // magnitude, phase
-    if (scan_numbers(line, CURRENT_LINE_KINDS, ints, v) < CURRENT_LINE_NUMBERS)
+    if (!convert_current_line(text, length, ints, v))
         return false;
     long n = ints[0];
-    if (n < 1 || n > num_segs)
+    if (n < 1 || n > num_records)
         return false;
     float magnitude = v[0];
     sp[n - 1].cur_amp = magnitude;
@@ -74,35 +144,106 @@ static bool read_current_line(const char* line, segment_list* sp, float* largest
     return true;
 }
 
-static void build_freq_index(text_stream* fp)
+// The lines of a current table checked and their places noted (see
+// deferred_currents).
+static void note_current_table(text_stream* fp)
 {
-    block_index& ix = freq_index;
-    ix.blocks.clear();
-    rewind_text_stream(fp);
-    char line[LINE_BUF_SIZE];
-    while (fget_line(fp, line) != -1) {
-        const listing_heading* h = find_heading(heading_text(line));
-        if (h == nullptr || h->action != ACT_FREQ)
+    deferred.last_table_at = tell_text_stream(fp);
+    deferred.last_table_num_segs = num_segs;
+    char spare[LINE_BUF_SIZE];
+    for (size_t row = 0;; row++) {
+        const int64_t at = tell_text_stream(fp);
+        const char* line = nullptr;
+        int length = 0;
+        const int result = fget_line_view(fp, spare, &line, &length);
+        if (is_table_end(result)) {
+            if (result != -1)
+                watch_section_line(line, length);
+            break;
+        }
+        // NOTE: a line whose ten numbers convert is no heading; only the
+        // others are watched.
+        long number = 0;
+        if (!checked_current_line(line, length, row, &number)) {
+            watch_section_line(line, length);
+            scan_notes.current_lines_skipped++;
             continue;
-        // NOTE: a block cut short by the end of the listing gives no
-        // frequency, and the walk then ends at that same end.
-        double f = 0.0;
-        if (read_frequency_lines(fp, h->layout, &f))
-            ix.blocks.push_back({f, tell_text_stream(fp)});
+        }
+        if (number < 1 || number > num_segs) {
+            scan_notes.current_lines_skipped++;
+            continue;
+        }
+        const long record = number - 1;
+        deferred.line_at[record] = at + 1;
+        if (record >= deferred.num_touched)
+            deferred.num_touched = static_cast<int>(record) + 1;
     }
-    ix.end_pos = tell_text_stream(fp);
-    ix.stream_serial = text_stream_serial(fp);
-    ix.built = true;
 }
 
-// The first block whose frequency lies within the tolerance, or null.
-static const freq_block* find_freq_block(double search_freq)
+// mag_max from the last table, read again as it was read the first time.
+static void settle_mag_max(text_stream* fp)
 {
-    for (const freq_block& b : freq_index.blocks) {
-        if (!(b.freq < search_freq - FREQ_TOLERANCE || b.freq > search_freq + FREQ_TOLERANCE))
-            return &b;
+    if (deferred.last_table_at < 0)
+        return;
+    mag_max = MAG_MAX_START;
+    seek_text_stream(fp, deferred.last_table_at);
+    char spare[LINE_BUF_SIZE];
+    const char* line = nullptr;
+    int length = 0;
+    while (!is_table_end(fget_line_view(fp, spare, &line, &length))) {
+        long ints[2] = {0, 0};
+        float v[2] = {0, 0};
+        if (convert_current_line(line, length, ints, v) && ints[0] >= 1 &&
+            ints[0] <= deferred.last_table_num_segs && v[0] > mag_max)
+            mag_max = v[0];
     }
-    return nullptr;
+}
+
+// Every record's current from its last good line, the lines read in
+// listing order.
+static void settle_records(text_stream* fp)
+{
+    std::vector<std::pair<int64_t, int>> lines;
+    for (int i = 0; i < deferred.num_touched; i++) {
+        if (deferred.line_at[i] != 0)
+            lines.push_back({deferred.line_at[i] - 1, i});
+    }
+    std::sort(lines.begin(), lines.end());
+    char spare[LINE_BUF_SIZE];
+    for (const auto& [at, record] : lines) {
+        seek_text_stream(fp, at);
+        const char* line = nullptr;
+        int length = 0;
+        fget_line_view(fp, spare, &line, &length);
+        long ints[2] = {0, 0};
+        float v[2] = {0, 0};
+        // NOTE: the line converted when it was checked; it names this record.
+        if (convert_current_line(line, length, ints, v) && ints[0] == record + 1) {
+            seg_list[record].cur_amp = v[0];
+            seg_list[record].cur_phase = v[1];
+        }
+    }
+}
+
+int16_t read_currents(double search_freq, text_stream* fp)
+{
+    int64_t tables_pos = 0;
+    if (!find_freq_tables(fp, search_freq, &tables_pos))
+        return 0;
+    seek_text_stream(fp, tables_pos);
+    char spare[LINE_BUF_SIZE];
+    const char* text = nullptr;
+    int text_length = 0;
+    while (const listing_heading* h = next_heading(fp, spare, &text, &text_length)) {
+        if (h->action == ACT_CURRENTS) {
+            read_current_table(fp, seg_list, h->layout);
+            mag_max = mag_max / BAND_COUNT;
+            return 1;
+        }
+        if (h->action == ACT_FREQ)
+            return 0;
+    }
+    return 0;
 }
 
 // ----------------------------------------------------------------------------
@@ -120,36 +261,40 @@ void read_current_table(text_stream* fp, segment_list* sp, const section_layout&
 {
     mag_max = MAG_MAX_START;
     skip_lines(fp, layout.head_lines);
-    char line[LINE_BUF_SIZE];
-    while (!is_table_end(fget_line(fp, line))) {
-        if (!read_current_line(line, sp, &mag_max))
+    if (deferred.active && sp == seg_list) {
+        note_current_table(fp);
+        return;
+    }
+    char spare[LINE_BUF_SIZE];
+    for (;;) {
+        const char* line = nullptr;
+        int length = 0;
+        const int result = fget_line_view(fp, spare, &line, &length);
+        if (result != -1)
+            watch_section_line(line, length);
+        if (is_table_end(result))
+            break;
+        if (!read_current_line(line, length, num_segs, sp, &mag_max))
             scan_notes.current_lines_skipped++;
     }
 }
 
-int16_t read_currents(double search_freq, text_stream* fp)
+void begin_deferred_currents(const text_stream* fp)
 {
-    if (!freq_index.built || freq_index.stream_serial != text_stream_serial(fp))
-        build_freq_index(fp);
-    // NOTE: a frequency that is not a finite number matches nothing.
-    const freq_block* block = std::isfinite(search_freq) ? find_freq_block(search_freq) : nullptr;
-    if (!block) {
-        seek_text_stream(fp, freq_index.end_pos);
-        return 0;
-    }
-    seek_text_stream(fp, block->tables_pos);
-    char line[LINE_BUF_SIZE];
-    while (fget_line(fp, line) != -1) {
-        const listing_heading* h = find_heading(heading_text(line));
-        if (h == nullptr)
-            continue;
-        if (h->action == ACT_CURRENTS) {
-            read_current_table(fp, seg_list, h->layout);
-            mag_max = mag_max / BAND_COUNT;
-            return 1;
-        }
-        if (h->action == ACT_FREQ)
-            return 0;
-    }
-    return 0;
+    row_starts.clear();
+    for (int i = 0; i < deferred.num_touched; i++)
+        deferred.line_at[i] = 0;
+    deferred.num_touched = 0;
+    deferred.last_table_at = -1;
+    deferred.last_table_num_segs = 0;
+    deferred.active = text_stream_rereadable(fp);
+}
+
+void end_deferred_currents(text_stream* fp)
+{
+    if (!deferred.active)
+        return;
+    deferred.active = false;
+    settle_mag_max(fp);
+    settle_records(fp);
 }

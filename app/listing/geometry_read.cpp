@@ -158,7 +158,7 @@ void read_segments(text_stream* fp, segment_list** sp, int16_t* numsegs, const s
     int count = *numsegs;
     char line[TABLE_LINE_BUF_SIZE];
     int result = 0;
-    while (!is_table_end(result = fget_table_line(fp, line, sizeof line))) {
+    while (!is_table_end(result = read_table_line(fp, line, sizeof line))) {
         if (count >= MAX_SEGS) {
             scan_notes.records_beyond_capacity++;
             continue;
@@ -179,7 +179,7 @@ void read_patches(text_stream* fp, segment_list** sp, int16_t* numsegs, const se
     int count = *numsegs;
     char line[TABLE_LINE_BUF_SIZE];
     int result = 0;
-    while (!is_table_end(result = fget_table_line(fp, line, sizeof line))) {
+    while (!is_table_end(result = read_table_line(fp, line, sizeof line))) {
         if (count >= MAX_SEGS) {
             scan_notes.records_beyond_capacity++;
             continue;

@@ -32,7 +32,6 @@ static heading_place junc_heading = {0, false, 0, 0};
 // ----------------------------------------------------------------------------
 
 static bool seek_past_heading(text_stream* fp);
-static const listing_heading* junction_heading(char* line);
 static bool skip_title_lines(text_stream* fp);
 
 // ----------------------------------------------------------------------------
@@ -80,6 +79,12 @@ void get_junc_data(int16_t* junc_num, int16_t junc_segs[JUNC_SEGS_SIZE])
     junc_segs[JUNC_SEGS_SIZE - 1] = 0;
 }
 
+// What the start-up scan found, so that no walk has to look again.
+void remember_junction_heading(const text_stream* fp, bool found, int64_t after_heading, int16_t title_lines)
+{
+    junc_heading = {text_stream_serial(fp), found, after_heading, title_lines};
+}
+
 // ----------------------------------------------------------------------------
 // Helpers
 // ----------------------------------------------------------------------------
@@ -92,9 +97,11 @@ static bool seek_past_heading(text_stream* fp)
     if (junc_heading.serial != serial) {
         junc_heading = {serial, false, 0, 0};
         rewind_text_stream(fp);
-        char line[LINE_BUF_SIZE];
-        while (fget_line(fp, line) != -1) {
-            if (const listing_heading* h = junction_heading(line)) {
+        char spare[LINE_BUF_SIZE];
+        const char* text = nullptr;
+        int text_length = 0;
+        while (const listing_heading* h = next_heading(fp, spare, &text, &text_length)) {
+            if (h->action == ACT_JUNCTIONS) {
                 junc_heading.found = true;
                 junc_heading.after_heading = tell_text_stream(fp);
                 junc_heading.title_lines = h->layout.head_lines;
@@ -106,15 +113,6 @@ static bool seek_past_heading(text_stream* fp)
     if (junc_heading.found)
         seek_text_stream(fp, junc_heading.after_heading);
     return junc_heading.found;
-}
-
-// The heading match of every listing reader (leading white space skipped,
-// trailing white space removed, compared exactly): the junction heading of
-// any dialect, or null.
-static const listing_heading* junction_heading(char* line)
-{
-    const listing_heading* h = find_heading(heading_text(line));
-    return (h != nullptr && h->action == ACT_JUNCTIONS) ? h : nullptr;
 }
 
 // Reads the column titles between the heading and the first row; false when

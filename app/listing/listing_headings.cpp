@@ -7,6 +7,7 @@
 #include <string>
 
 #include "listing_internal.h"
+#include "strp_lib.h"
 
 // ----------------------------------------------------------------------------
 // Types
@@ -104,18 +105,28 @@ static constexpr length_index BY_LENGTH = build_length_index();
 
 static const listing_heading* find_heading_in_order(const char* text, size_t length);
 
+// The standard white space, as the field routines take it.
+static bool is_white(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
 
+const listing_heading* find_heading(const char* text)
+{
+    return find_heading_text(text, std::strlen(text));
+}
+
 // NOTE: every line of the listing comes through here: a line whose first
 // character begins no heading (a table row, a blank line) is passed over at
 // once, and otherwise only the rows of the line's length are compared.
-const listing_heading* find_heading(const char* text)
+const listing_heading* find_heading_text(const char* text, size_t length)
 {
-    if (!BY_LENGTH.first_char[static_cast<unsigned char>(text[0])])
+    if (length == 0 || !BY_LENGTH.first_char[static_cast<unsigned char>(text[0])])
         return nullptr;
-    const size_t length = std::strlen(text);
     if (length > static_cast<size_t>(LINE_MAX_CHARS))
         return find_heading_in_order(text, length);
     const uint8_t* rows = BY_LENGTH.rows[length];
@@ -132,6 +143,24 @@ bool is_listing_heading(const char* line)
     char copy[LINE_BUF_SIZE];
     std::snprintf(copy, sizeof copy, "%s", line);
     return find_heading(heading_text(copy)) != nullptr;
+}
+
+const listing_heading* heading_in_line(const char* line, int length, const char** text, int* text_length)
+{
+    const int start = white_prefix_length(line, length);
+    if (start == length || !BY_LENGTH.first_char[static_cast<unsigned char>(line[start])])
+        return nullptr;
+    int end = length;
+    while (end > start && is_white(line[end - 1]))
+        end--;
+    *text = line + start;
+    *text_length = end - start;
+    return find_heading_text(line + start, static_cast<size_t>(end - start));
+}
+
+const bool* heading_first_characters()
+{
+    return BY_LENGTH.first_char;
 }
 
 const listing_heading* heading_table(int* count)

@@ -116,6 +116,10 @@ extern listing_notes scan_notes;
 // The first heading of the vocabulary that text (as heading_text gives it)
 // matches, or null.
 const listing_heading* find_heading(const char* text);
+// The same for the length characters at text (no terminator needed).
+const listing_heading* find_heading_text(const char* text, size_t length);
+// For every character, whether a heading begins with it (256 entries).
+const bool* heading_first_characters();
 // The whole vocabulary, in the order it is tested.
 const listing_heading* heading_table(int* count);
 
@@ -139,6 +143,30 @@ void note_environment(text_stream* fp);
 void note_input_parameters(text_stream* fp);
 
 // ----------------------------------------------------------------------------
+// Public functions (what the start-up scan tells the later readers)
+// ----------------------------------------------------------------------------
+
+// currents.cpp: the FREQUENCY blocks of the stream the scan reads, in
+// listing order, each with the position after its value line; the end of
+// the listing; or, when the scan could not vouch for them, nothing (the
+// current search then walks the listing itself).
+void begin_freq_places(const text_stream* fp);
+void add_freq_place(double freq, int64_t tables_pos);
+void end_freq_places(int64_t end_pos);
+void forget_freq_places();
+// The position where the tables of the first FREQUENCY block of search_freq
+// (+-0.00001 MHz) start; false when the listing has none.
+bool find_freq_tables(text_stream* fp, double search_freq, int64_t* tables_pos);
+// currents.cpp: while the scan runs, current tables are checked line by
+// line and converted only when the scan ends (the lines that the model
+// keeps).
+void begin_deferred_currents(const text_stream* fp);
+void end_deferred_currents(text_stream* fp);
+// junction_table.cpp: whether the stream has a junction heading and where
+// the line after the first one starts.
+void remember_junction_heading(const text_stream* fp, bool found, int64_t after_heading, int16_t title_lines);
+
+// ----------------------------------------------------------------------------
 // Public functions (listing_scan.cpp)
 // ----------------------------------------------------------------------------
 
@@ -149,7 +177,24 @@ void print_listing_notes();
 // The line from its first non-white character, trailing white space cut (in
 // place): the form in which lines are compared with the headings.
 char* heading_text(char* line);
-// Reads and drops count lines.
+// The heading of the vocabulary that the length characters of line match
+// once trimmed as heading_text trims, or null; *text and *text_length give
+// the trimmed text (within line) when there is a heading.
+const listing_heading* heading_in_line(const char* line, int length, const char** text, int* text_length);
+// Reads on to the next line that is a heading of the vocabulary and returns
+// it, its trimmed text in *text and *text_length (within that line); null at
+// the end of the listing. spare: LINE_BUF_SIZE bytes for fget_line_view.
+const listing_heading* next_heading(text_stream* fp, char* spare, const char** text, int* text_length);
+// Reads a line of a section (fget_line's result), watching it for a heading
+// that the later readers would meet where the scan does not.
+int read_section_line(text_stream* fp, char* line);
+// The watch alone, for a line of a section read otherwise.
+void watch_section_line(const char* line, int length);
+// Reads a line of a segmentation or patch table whole (fget_table_line),
+// watching it as read_section_line does; a line that fget_line would read
+// as more than one line is one the scan cannot vouch for.
+int read_table_line(text_stream* fp, char* line, int size);
+// Reads and drops count lines of a section.
 void skip_lines(text_stream* fp, int count);
 // The frequency on the value line of a FREQUENCY block (fget_line's result
 // and buffer). False when the line holds no finite number from the 48th

@@ -13,6 +13,24 @@
 
 constexpr const char* KERNEL_NOTE = "THE EXTENDED THIN WIRE KERNEL WILL BE USED";
 
+// What the start-up scan notes for the readers that come back to the
+// listing later: the current search walks every line for FREQUENCY headings
+// and the junction tests walk every line for the first junction heading,
+// while the scan hands the lines of a section to its reader. Both meet the
+// same headings unless a section swallows one (a table whose closing blank
+// line is missing, say); the scan watches the lines of every section for
+// those headings and, when one turns up there, leaves the reader to its own
+// walk.
+struct scan_watch {
+    bool active;               // a scan from the start of the listing runs
+    bool freq_inside;          // a FREQUENCY heading was read as a section line
+    bool junc_inside;          // so was a junction heading, before the first
+                               // one the scan met itself
+    bool junc_found;
+    int64_t junc_after_heading;
+    int16_t junc_title_lines;
+};
+
 // ----------------------------------------------------------------------------
 // Module state
 // ----------------------------------------------------------------------------
@@ -22,6 +40,7 @@ listing_notes scan_notes;
 static char scanbuf[LINE_BUF_SIZE];
 // Where the next segment or patch record goes.
 static segment_list* seglist_pt = seg_list;
+static scan_watch watch;
 
 // ----------------------------------------------------------------------------
 // Helpers
@@ -94,6 +113,44 @@ static void run_heading_action(const listing_heading* h, char* text, text_stream
     }
 }
 
+// Starts watching when the scan begins at the start of the listing (the
+// later walks begin there too).
+static void begin_watch(text_stream* fp)
+{
+    watch = scan_watch{};
+    watch.active = tell_text_stream(fp) == 0;
+    if (!watch.active)
+        return;
+    begin_freq_places(fp);
+    begin_deferred_currents(fp);
+}
+
+// The junction heading the scan meets itself: the first one counts.
+static void watch_junction_heading(text_stream* fp, const listing_heading* h)
+{
+    if (!watch.active || watch.junc_found || watch.junc_inside)
+        return;
+    watch.junc_found = true;
+    watch.junc_after_heading = tell_text_stream(fp);
+    watch.junc_title_lines = h->layout.head_lines;
+}
+
+// Hands what the scan found to the later readers, unless a section swallowed
+// one of their headings.
+static void end_watch(text_stream* fp)
+{
+    if (!watch.active)
+        return;
+    if (watch.freq_inside)
+        forget_freq_places();
+    else
+        end_freq_places(tell_text_stream(fp));
+    if (!watch.junc_inside)
+        remember_junction_heading(fp, watch.junc_found, watch.junc_after_heading, watch.junc_title_lines);
+    watch.active = false;
+    end_deferred_currents(fp);
+}
+
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
@@ -104,15 +161,20 @@ void read_file(text_stream* fp, FILE* err_fp)
     // NOTE: the append position follows the records already held, which at
     // start-up is the first record.
     seglist_pt = seg_list + num_segs;
-    while (fget_line(fp, scanbuf) != -1) {
-        char* text = heading_text(scanbuf);
-        const listing_heading* h = find_heading(text);
-        if (!h)
-            continue;
+    begin_watch(fp);
+    char spare[LINE_BUF_SIZE];
+    const char* text = nullptr;
+    int text_length = 0;
+    while (const listing_heading* h = next_heading(fp, spare, &text, &text_length)) {
+        std::memcpy(scanbuf, text, static_cast<size_t>(text_length));
+        scanbuf[text_length] = '\0';
+        if (h->action == ACT_JUNCTIONS)
+            watch_junction_heading(fp, h);
         if (h->echo)
-            std::printf("%s\n", text);
-        run_heading_action(h, text, fp, err_fp);
+            std::printf("%s\n", scanbuf);
+        run_heading_action(h, scanbuf, fp, err_fp);
     }
+    end_watch(fp);
     print_listing_notes();
 }
 
@@ -135,7 +197,7 @@ void read_comments(text_stream* fp, FILE* err_fp, const section_layout& layout)
     skip_lines(fp, layout.head_lines);
     char line[LINE_BUF_SIZE];
     for (;;) {
-        int result = fget_line(fp, line);
+        int result = read_section_line(fp, line);
         if (result == 0 || result == -1)
             break;
         char* text = heading_text(line);
@@ -152,6 +214,9 @@ void read_frequency_block(text_stream* fp, const section_layout& layout)
         scan_notes.freqs_without_value++;
         return;
     }
+    // NOTE: the current search counts the blocks beyond the capacity too.
+    if (watch.active)
+        add_freq_place(value, tell_text_stream(fp));
     if (num_freqs >= MAX_FREQS) {
         scan_notes.freqs_beyond_capacity++;
         return;
@@ -208,11 +273,67 @@ char* heading_text(char* line)
     return text;
 }
 
+// NOTE: the lines that cannot be headings (nearly all) are passed over
+// without being handed out one by one.
+const listing_heading* next_heading(text_stream* fp, char* spare, const char** text, int* text_length)
+{
+    const bool* may_begin_heading = heading_first_characters();
+    const char* line = nullptr;
+    int length = 0;
+    for (;;) {
+        skip_lines_not_starting_with(fp, may_begin_heading);
+        if (fget_line_view(fp, spare, &line, &length) == -1)
+            return nullptr;
+        if (const listing_heading* h = heading_in_line(line, length, text, text_length))
+            return h;
+    }
+}
+
+void watch_section_line(const char* line, int length)
+{
+    if (!watch.active)
+        return;
+    const char* text = nullptr;
+    int text_length = 0;
+    const listing_heading* h = heading_in_line(line, length, &text, &text_length);
+    if (h == nullptr)
+        return;
+    if (h->action == ACT_FREQ)
+        watch.freq_inside = true;
+    else if (h->action == ACT_JUNCTIONS && !watch.junc_found)
+        watch.junc_inside = true;
+}
+
+int read_section_line(text_stream* fp, char* line)
+{
+    const int result = fget_line(fp, line);
+    if (result != -1)
+        watch_section_line(line, static_cast<int>(std::strlen(line)));
+    return result;
+}
+
+int read_table_line(text_stream* fp, char* line, int size)
+{
+    bool as_fget_line = true;
+    const int result = fget_table_line(fp, line, size, &as_fget_line);
+    if (result == -1 || !watch.active)
+        return result;
+    // NOTE: the later walks read such a line in pieces, one of which may be
+    // a heading; they then walk the listing themselves.
+    if (!as_fget_line) {
+        watch.freq_inside = true;
+        watch.junc_inside = watch.junc_inside || !watch.junc_found;
+        return result;
+    }
+    watch_section_line(line, static_cast<int>(std::strlen(line)));
+    return result;
+}
+
 void skip_lines(text_stream* fp, int count)
 {
     char line[LINE_BUF_SIZE];
     for (int k = 0; k < count; k++)
-        fget_line(fp, line);
+        read_section_line(fp, line);
 }
 
 bool frequency_in_line(const char* line, int line_result, double* freq)
@@ -237,11 +358,11 @@ bool read_frequency_lines(text_stream* fp, const section_layout& layout, double*
 {
     char line[LINE_BUF_SIZE];
     skip_lines(fp, layout.head_lines);
-    int result = fget_line(fp, line);
+    int result = read_section_line(fp, line);
     if (layout.freq == FREQ_AT_COLUMN)
         return frequency_in_line(line, result, freq);
     if (result == 0)
-        result = fget_line(fp, line);
+        result = read_section_line(fp, line);
     return frequency_after_sign(line, result, freq);
 }
 

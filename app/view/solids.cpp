@@ -1,9 +1,15 @@
 // Segment solids: a wire segment drawn as an octagonal prism of its own
 // radius, turned, scaled and projected with the rest of the picture.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "3d_g_lib.h"
+#include "graph.h"
 #include "listing.h"
 #include "view.h"
 
@@ -21,6 +27,19 @@ constexpr double ALP_ALONG_X = 1.5707957651346172;
 
 constexpr int RING_POINTS = 8;
 
+// The turns of the ring about its axis, one for each point, built once: the
+// same matrices get_rotate_mat gives every time.
+struct ring_turns {
+    bool built;
+    matrix4 turn[RING_POINTS];
+};
+
+// ----------------------------------------------------------------------------
+// Module state
+// ----------------------------------------------------------------------------
+
+static ring_turns ring_turn_matrices;
+
 // ----------------------------------------------------------------------------
 // Helpers
 // ----------------------------------------------------------------------------
@@ -30,14 +49,44 @@ static double clamp_unit(double v)
     return std::clamp(v, -1.0, 1.0);
 }
 
-static void draw_ring(const point4 ring[RING_POINTS], double dx, double dy, double dz,
-                      int16_t color)
+static const matrix4* ring_turns_built()
 {
-    move3d(ring[0][0] + dx, ring[0][1] + dy, ring[0][2] + dz);
-    for (int j = 1; j < RING_POINTS; j++)
-        draw3d(ring[j][0] + dx, ring[j][1] + dy, ring[j][2] + dz, color);
-    draw3d(ring[0][0] + dx, ring[0][1] + dy, ring[0][2] + dz, color);
+    ring_turns& t = ring_turn_matrices;
+    if (!t.built) {
+        for (int j = 0; j < RING_POINTS; j++) {
+            // NOTE: the step angle is single precision, as the ring always was.
+            float ang = 45.0f * static_cast<float>(j);
+            get_rotate_mat(ang, 3, t.turn[j]);
+        }
+        t.built = true;
+    }
+    return t.turn;
 }
+
+// Where a point of the solid lands in the view (x, y of the current
+// transformation applied to it).
+static void project_point(double x, double y, double z, double* wx, double* wy)
+{
+    const point4 in = {x, y, z, 1.0};
+    xform_point_xy(in, wx, wy);
+}
+
+// The 24 edges of the solid between its corners (0 to 7 the ring at the
+// first end, 8 to 15 the ring at the second), in the order they are drawn:
+// round the first ring, round the second, then from ring to ring.
+static constexpr std::array<std::array<uint8_t, 2>, 3 * RING_POINTS> make_solid_edges()
+{
+    std::array<std::array<uint8_t, 2>, 3 * RING_POINTS> edges{};
+    for (int j = 0; j < RING_POINTS; j++) {
+        const int next = (j + 1) % RING_POINTS;
+        edges[j] = {static_cast<uint8_t>(j), static_cast<uint8_t>(next)};
+        edges[RING_POINTS + j] = {static_cast<uint8_t>(RING_POINTS + j), static_cast<uint8_t>(RING_POINTS + next)};
+        edges[2 * RING_POINTS + j] = {static_cast<uint8_t>(j), static_cast<uint8_t>(RING_POINTS + j)};
+    }
+    return edges;
+}
+
+static constexpr std::array<std::array<uint8_t, 2>, 3 * RING_POINTS> SOLID_EDGES = make_solid_edges();
 
 // ----------------------------------------------------------------------------
 // Public functions
@@ -45,13 +94,26 @@ static void draw_ring(const point4 ring[RING_POINTS], double dx, double dy, doub
 
 // output = xf_mat . input, all four components; the output is cleared first,
 // so the two must be different arrays.
+// NOTE: two rows at a time where the processor allows; each lane makes the
+// same products and sums, in the same order, as one row alone.
 void xform_point2(const matrix4 xf_mat, const point4 input_pt, point4 output_pt)
 {
+#if defined(__SSE2__)
+    for (int r = 0; r < 4; r += 2) {
+        __m128d sum = _mm_setzero_pd();
+        for (int c = 0; c < 4; c++) {
+            const __m128d column = _mm_set_pd(xf_mat[r + 1][c], xf_mat[r][c]);
+            sum = _mm_add_pd(sum, _mm_mul_pd(column, _mm_set1_pd(input_pt[c])));
+        }
+        _mm_storeu_pd(output_pt + r, sum);
+    }
+#else
     for (int r = 0; r < 4; r++)
         output_pt[r] = 0.0;
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 4; c++)
             output_pt[r] += xf_mat[r][c] * input_pt[c];
+#endif
 }
 
 // Unit vector from (x0, y0, z0) to (x1, y1, z1); (0, 0, 0) when the two
@@ -99,7 +161,7 @@ void rot_arb_axis(const point4 linept1, const point4 linept2, const point4 trpt1
     alp *= RAD_TO_DEG;
     bet *= RAD_TO_DEG;
 
-    matrix4 tr_mat, rx_mat, ry_mat, rot_mat;
+    matrix4 tr_mat, rx_mat, ry_mat;
     point4 axis, p1, p2, ttrpt1;
     get_translate_mat(-linept1[0], -linept1[1], -linept1[2], tr_mat);
     xform_point2(tr_mat, linept2, axis);
@@ -117,11 +179,9 @@ void rot_arb_axis(const point4 linept1, const point4 linept2, const point4 trpt1
     get_translate_mat(linept1[0], linept1[1], linept1[2], tr_mat);
     get_rotate_mat(-alp, 1, rx_mat);
     get_rotate_mat(bet, 2, ry_mat);
+    const matrix4* turn = ring_turns_built();
     for (int j = 0; j < RING_POINTS; j++) {
-        // NOTE: the step angle is single precision, as the ring always was.
-        float ang = 45.0f * static_cast<float>(j);
-        get_rotate_mat(ang, 3, rot_mat);
-        xform_point2(rot_mat, ttrpt1, p1);
+        xform_point2(turn[j], ttrpt1, p1);
         xform_point2(ry_mat, p1, p2);
         xform_point2(rx_mat, p2, p1);
         xform_point2(tr_mat, p1, respt[j]);
@@ -156,10 +216,17 @@ void seg3d(int16_t i, int16_t color)
     point4 respt[RING_POINTS];
     rot_arb_axis(linept1, linept2, trpt1, respt, i);
 
-    draw_ring(respt, 0.0, 0.0, 0.0, color);
-    draw_ring(respt, xd, yd, zd, color);
+    // NOTE: the sixteen corners are projected and mapped to the screen once
+    // each. The first step of the projection turns a zero of either sign
+    // into +0, so a corner projects the same whether or not 0.0 was added to
+    // it first.
+    double wx[2 * RING_POINTS], wy[2 * RING_POINTS];
     for (int j = 0; j < RING_POINTS; j++) {
-        move3d(respt[j][0], respt[j][1], respt[j][2]);
-        draw3d(respt[j][0] + xd, respt[j][1] + yd, respt[j][2] + zd, color);
+        project_point(respt[j][0], respt[j][1], respt[j][2], &wx[j], &wy[j]);
+        project_point(respt[j][0] + xd, respt[j][1] + yd, respt[j][2] + zd, &wx[RING_POINTS + j],
+                      &wy[RING_POINTS + j]);
     }
+    gfx::_setcolor(color);
+    gfx::_lines_w(wx, wy, 2 * RING_POINTS, reinterpret_cast<const uint8_t(*)[2]>(SOLID_EDGES.data()),
+                  static_cast<int>(SOLID_EDGES.size()));
 }

@@ -47,6 +47,8 @@ void concat_matrix(const matrix4 input_mat, int16_t push);
 
 // output = current . input (the two must be different arrays).
 void xform_point(const point4 input_pt, point4 output_pt);
+// Only x and y of the same product (the projection of the point).
+void xform_point_xy(const point4 input_pt, double* x, double* y);
 void move3d(double x, double y, double z);
 void draw3d(double x, double y, double z, int16_t color);
 // Points whose fourth element is exactly 0.0 are moved to, others drawn to.

@@ -11,9 +11,9 @@
 void move3d(double x, double y, double z)
 {
     const point4 in = {x, y, z, 1.0};
-    point4 out;
-    xform_point(in, out);
-    gfx::_moveto_w(out[0], out[1]);
+    double wx, wy;
+    xform_point_xy(in, &wx, &wy);
+    gfx::_moveto_w(wx, wy);
 }
 
 // Draws a line in color from the graphics position to the projected point.
@@ -21,9 +21,9 @@ void draw3d(double x, double y, double z, int16_t color)
 {
     gfx::_setcolor(color);
     const point4 in = {x, y, z, 1.0};
-    point4 out;
-    xform_point(in, out);
-    gfx::_lineto_w(out[0], out[1]);
+    double wx, wy;
+    xform_point_xy(in, &wx, &wy);
+    gfx::_lineto_w(wx, wy);
 }
 
 // Draws a polyline: a point whose fourth element is exactly 0.0 is moved to,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "numbers_internal.h"
 #include "strp_lib.h"
 
 // ----------------------------------------------------------------------------
@@ -110,23 +111,27 @@ static bool read_decimal(const char* s, decimal_token* t)
     return true;
 }
 
-// The value as the nearest float, when one exact multiplication or division
-// gives it (both operands exact in a float, so the one rounding is the right
-// one). False when the full conversion is needed.
 static bool exact_float(const decimal_token& t, float* value)
 {
-    if (!t.mantissa_exact || t.mantissa > MAX_EXACT_FLOAT_INT || t.exponent_huge ||
-        t.exponent < -MAX_EXACT_POW10 || t.exponent > MAX_EXACT_POW10)
-        return false;
-    float m = static_cast<float>(t.mantissa);
-    float v = t.exponent >= 0 ? m * EXACT_POW10[t.exponent] : m / EXACT_POW10[-t.exponent];
-    *value = t.negative ? -v : v;
-    return true;
+    return t.mantissa_exact && !t.exponent_huge && exact_float_value(t.mantissa, t.exponent, t.negative, value);
 }
 
 // ----------------------------------------------------------------------------
 // Public functions
 // ----------------------------------------------------------------------------
+
+// The value as the nearest float, when one exact multiplication or division
+// gives it (both operands exact in a float, so the one rounding is the right
+// one). False when the full conversion is needed.
+bool exact_float_value(uint64_t mantissa, long exponent, bool negative, float* value)
+{
+    if (mantissa > MAX_EXACT_FLOAT_INT || exponent < -MAX_EXACT_POW10 || exponent > MAX_EXACT_POW10)
+        return false;
+    float m = static_cast<float>(mantissa);
+    float v = exponent >= 0 ? m * EXACT_POW10[exponent] : m / EXACT_POW10[-exponent];
+    *value = negative ? -v : v;
+    return true;
+}
 
 bool scan_long(const char** s, long* value)
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // ----------------------------------------------------------------------------
 // Types
@@ -41,6 +42,9 @@ int read_text_char(text_stream* ts);
 // A number that no other stream opened during the run shares; caches of
 // positions in a listing are keyed on it.
 uint64_t text_stream_serial(const text_stream* ts);
+// True for a regular file, which seek_text_stream can take back to any
+// position (a pipe cannot).
+bool text_stream_rereadable(const text_stream* ts);
 
 // ----------------------------------------------------------------------------
 // Public functions: lines and fields
@@ -50,6 +54,24 @@ uint64_t text_stream_serial(const text_stream* ts);
 // Returns -1 at end of file, 0 for an empty or all-blank line, otherwise the
 // character that ended the line (10, 0 for a NUL, or the lost 201st).
 int fget_line(text_stream* fp, char* string);
+// The same line with the same result, shown where it lies in the stream's
+// buffer instead of copied: *text points at its length characters (not
+// terminated), valid until the stream is read or moved again. A line that
+// cannot be shown in place (it holds a NUL, a lone CR or a Ctrl-Z, is longer
+// than LINE_MAX_CHARS, or ends the file without a line feed) is read with
+// fget_line into spare (LINE_BUF_SIZE bytes), and *text points there.
+int fget_line_view(text_stream* fp, char* spare, const char** text, int* length);
+// Passes over the lines, as fget_line reads them, whose first character
+// that is not white space is not one of first (blank lines too), and stops
+// before the first one whose is, or that it cannot look at where it lies
+// (a NUL, a Ctrl-Z, an over-long line, the end of the file): the caller
+// reads that one.
+void skip_lines_not_starting_with(text_stream* fp, const bool first[256]);
+
+// How many of the length characters at s are blanks (white space, for the
+// second) before the first that is not (length when all are).
+inline int blank_prefix_length(const char* s, int length);
+inline int white_prefix_length(const char* s, int length);
 
 // Longest line fget_table_line keeps; its caller's buffer holds one more.
 constexpr int TABLE_LINE_MAX_CHARS = 1000;
@@ -61,8 +83,10 @@ constexpr int TABLE_LINE_BUF_SIZE = TABLE_LINE_MAX_CHARS + 1;
 // read to its line feed, every run of white space beyond the 200th character
 // kept as one character and what does not fit dropped. A NUL ends the text
 // but not the line: the rest of the line is dropped. Returns -1 at end of
-// file, 0 for a line of nothing but blanks, otherwise 10.
-int fget_table_line(text_stream* fp, char* string, int size);
+// file, 0 for a line of nothing but blanks, otherwise 10. as_fget_line,
+// when given, tells whether fget_line would have read the same line as one
+// (200 characters at most, no NUL).
+int fget_table_line(text_stream* fp, char* string, int size, bool* as_fget_line = nullptr);
 
 // Cuts the trailing white space of string in place.
 void rmve_trlg_blnks(char* string);
@@ -107,6 +131,25 @@ bool skip_float(const char** s);
 // True when s begins (after white space) with a decimal number whose value
 // lies beyond the double range, such as 1e400.
 bool number_beyond_double(const char* s);
+// Where a row of numbers splits after its first `numbers` numbers: `at`
+// is the offset just past the blank that follows number `numbers`, or -1
+// when no blank and nothing more follow it within the row.
+struct plain_split {
+    int numbers;
+    int at;
+};
+
+// The numbers of kinds ('d' an integer, 'f' a float, 's' a float that is
+// checked and dropped) from the length characters at text, which a line end
+// or a terminator follows (text[length]). True, with the integers and
+// floats stored in turn, when every number is written plainly (sign, at most
+// 18 digits with an optional decimal point, an exponent of at most three
+// digits, then a blank, a tab or the end) and converts exactly without the
+// standard conversion: then scan_long, scan_float and skip_float give the
+// same values one after the other. False promises nothing: the caller
+// converts the line in full. With split, also where the row splits.
+bool scan_plain_numbers(const char* text, int length, const char* kinds, long* ints, float* floats,
+                        plain_split* split = nullptr);
 // NOTE: 16-bit fields take values beyond their range as the nearest limit.
 int16_t clamp_int16(long value);
 
@@ -149,3 +192,35 @@ void interrupt_cmd_line(cmd_line_edit* ed);
 // After that text: the part of the line typed so far and the mark are
 // written again at the text position, and the read may continue.
 void resume_cmd_line(cmd_line_edit* ed);
+
+// ----------------------------------------------------------------------------
+// Inline functions
+// ----------------------------------------------------------------------------
+
+// NOTE: every line of a listing is measured with these; blanks go eight at a
+// time where the byte order allows: the first byte that is no blank is the
+// lowest byte of the word that is not 0 once every blank is made 0.
+inline int blank_prefix_length(const char* s, int length)
+{
+    int k = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; k + 8 <= length; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, s + k, sizeof word);
+        const uint64_t rest = word ^ 0x2020202020202020ull;
+        if (rest != 0)
+            return k + (__builtin_ctzll(rest) >> 3);
+    }
+#endif
+    while (k < length && s[k] == ' ')
+        k++;
+    return k;
+}
+
+inline int white_prefix_length(const char* s, int length)
+{
+    int k = blank_prefix_length(s, length);
+    while (k < length && (s[k] == ' ' || (s[k] >= '\t' && s[k] <= '\r')))
+        k++;
+    return k;
+}

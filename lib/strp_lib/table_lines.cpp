@@ -15,16 +15,18 @@ static bool is_white(int c)
 // Public functions
 // ----------------------------------------------------------------------------
 
-int fget_table_line(text_stream* fp, char* string, int size)
+int fget_table_line(text_stream* fp, char* string, int size, bool* as_fget_line)
 {
     if (size <= 0)
         return -1;
     int n = 0;
+    int raw = 0;            // characters of the line as it stands
     int c = 0;
     bool cut = false;       // a NUL ended the text of the line
     bool content = false;   // something other than a blank in the line
     while ((c = read_text_char(fp)) != -1 && c != '\n') {
         content = content || c != ' ';
+        raw++;
         // NOTE: a NUL ends the text of a table line, as it ends any line,
         // but not the table: the rest of the line is dropped, not read as a
         // line of its own.
@@ -39,6 +41,8 @@ int fget_table_line(text_stream* fp, char* string, int size)
             string[n++] = static_cast<char>(c);
     }
     string[n] = '\0';
+    if (as_fget_line)
+        *as_fget_line = !cut && raw <= LINE_MAX_CHARS;
     if (c == -1)
         return -1;
     return content ? '\n' : 0;

@@ -8,6 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "wide_steps.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(WIDE_STEPS_AVX2)
+#include <immintrin.h>
+#endif
+
 #include "strp_lib.h"
 #include "text_stream_internal.h"
 
@@ -26,9 +35,11 @@ struct text_stream {
     size_t len;           // valid bytes in buf
     size_t pos;           // next byte to deliver
     uint64_t serial;
+    bool regular_file;    // can be read again from any position
 };
 
 constexpr int CTRL_Z = 26;
+constexpr size_t BUF_PADDING = 128;
 
 // ----------------------------------------------------------------------------
 // Module state
@@ -66,10 +77,142 @@ static bool fill_buffer(text_stream* ts)
     }
 }
 
+// The standard white space, as the field routines take it.
+static bool is_white_char(unsigned char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 static bool is_special(unsigned char b)
 {
     return b == '\n' || b == '\r' || b == '\0' || b == CTRL_Z;
 }
+
+// How many bytes from p on, at most n, are plain (need no text-mode
+// treatment): the position of the first special byte, or n.
+// NOTE: every line of a listing is measured here, sixteen bytes at a time
+// where the processor allows: all special bytes are control characters, so
+// the wide test looks for any byte below 32 and the rare tab or other
+// control character is then looked at alone. Only bytes before p + n are read.
+static size_t plain_run(const unsigned char* p, size_t n)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i below_space = _mm_set1_epi8(31);
+    while (k + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below_space), v));
+        if (mask == 0 && k + 32 <= n) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 16));
+            mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(w, below_space), w)) << 16;
+        }
+        if (mask == 0) {
+            k += k + 32 <= n ? 32 : 16;
+            continue;
+        }
+        const size_t control = k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        if (is_special(p[control]))
+            return control;
+        k = control + 1;
+    }
+#endif
+    while (k < n && !is_special(p[k]))
+        k++;
+    return k;
+}
+
+// Position of the first line feed, NUL or Ctrl-Z in p[0, n), or n: where
+// a line in the buffer ends, or where fget_line has to take over. Reads
+// whole groups of 16 bytes where the processor allows, up to 15 bytes past
+// p + n (and p + 127 at least with the wide steps: the buffer is padded).
+static size_t find_line_stop_by_16(const unsigned char* p, size_t n)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128(), ctrl_z = _mm_set1_epi8(CTRL_Z);
+    for (; k < n; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const __m128i stop =
+            _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, ctrl_z)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (mask != 0) {
+            const size_t at = k + static_cast<size_t>(__builtin_ctz(mask));
+            return at < n ? at : n;
+        }
+    }
+    return n;
+#else
+    while (k < n && p[k] != '\n' && p[k] != '\0' && p[k] != CTRL_Z)
+        k++;
+    return k;
+#endif
+}
+
+#if defined(WIDE_STEPS_AVX2)
+// Bit k set where p[k] is a control character up to Ctrl-Z (26): the line
+// feed, NUL and Ctrl-Z among them, and the rarer tab and CR; reads 64 bytes.
+__attribute__((target("avx2"), always_inline)) inline uint64_t control_bits_64(const unsigned char* p)
+{
+    const __m256i ctrl_z = _mm256_set1_epi8(CTRL_Z);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(a, ctrl_z), a))) |
+           static_cast<uint64_t>(static_cast<uint32_t>(
+               _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(b, ctrl_z), b))))
+               << 32;
+}
+
+// The same, 128 bytes at once and then 32 at a time (up to 127 past p + n),
+// with AVX2.
+// NOTE: most lines of a listing are shorter than 128 characters; looking at
+// all of those bytes at once spares the processor a guess at where each line
+// ends. The wide test finds any control character up to Ctrl-Z; the few that
+// do not end a line (a tab, a CR) are passed over one by one.
+__attribute__((target("avx2,bmi"))) static size_t find_line_stop_by_32(const unsigned char* p, size_t n)
+{
+    uint64_t low = control_bits_64(p), high = control_bits_64(p + 64);
+    for (; low != 0; low = _blsr_u64(low)) {
+        const size_t at = _tzcnt_u64(low);
+        if (at >= n)
+            return n;
+        if (p[at] == '\n' || p[at] == '\0' || p[at] == CTRL_Z)
+            return at;
+    }
+    for (; high != 0; high = _blsr_u64(high)) {
+        const size_t at = 64 + _tzcnt_u64(high);
+        if (at >= n)
+            return n;
+        if (p[at] == '\n' || p[at] == '\0' || p[at] == CTRL_Z)
+            return at;
+    }
+    if (n <= 128)
+        return n;
+    const __m256i lf = _mm256_set1_epi8('\n'), nul = _mm256_setzero_si256(), ctrl_z = _mm256_set1_epi8(CTRL_Z);
+    for (size_t k = 128; k < n; k += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+        const __m256i stop = _mm256_or_si256(_mm256_cmpeq_epi8(v, lf),
+                                             _mm256_or_si256(_mm256_cmpeq_epi8(v, nul), _mm256_cmpeq_epi8(v, ctrl_z)));
+        const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(stop));
+        if (mask != 0) {
+            const size_t at = k + static_cast<size_t>(__builtin_ctz(mask));
+            return at < n ? at : n;
+        }
+    }
+    return n;
+}
+#endif
+
+static size_t find_line_stop(const unsigned char* p, size_t n)
+{
+#if defined(WIDE_STEPS_AVX2)
+    if (wide_steps())
+        return find_line_stop_by_32(p, n);
+#endif
+    return find_line_stop_by_16(p, n);
+}
+
+// NOTE: only blanks count here (a tab is content), as in fget_line.
+
 
 // ----------------------------------------------------------------------------
 // Public functions
@@ -86,7 +229,15 @@ text_stream* open_text_stream(const char* path)
         return nullptr;
     }
     auto* ts = static_cast<text_stream*>(std::calloc(1, sizeof(text_stream)));
-    unsigned char* buf = static_cast<unsigned char*>(std::malloc(TEXT_STREAM_BUF_SIZE));
+    // NOTE: the padding after the buffer lets the line search read whole
+    // groups of bytes past the last byte it looks at. The buffer starts on a
+    // page: the system copies into it markedly faster than into one that
+    // starts a few bytes off a cache line.
+    constexpr size_t BUF_ALIGN = 4096;
+    constexpr size_t BUF_BYTES = (TEXT_STREAM_BUF_SIZE + BUF_PADDING + BUF_ALIGN - 1) / BUF_ALIGN * BUF_ALIGN;
+    unsigned char* buf = static_cast<unsigned char*>(std::aligned_alloc(BUF_ALIGN, BUF_BYTES));
+    if (buf != nullptr)
+        std::memset(buf, 0, BUF_BYTES);
     if (!ts || !buf) {
         std::free(ts);
         std::free(buf);
@@ -95,6 +246,7 @@ text_stream* open_text_stream(const char* path)
     }
     ts->fd = fd;
     ts->buf = buf;
+    ts->regular_file = S_ISREG(st.st_mode);
     ts->serial = ++num_streams_opened;
     return ts;
 }
@@ -163,6 +315,11 @@ uint64_t text_stream_serial(const text_stream* ts)
     return ts->serial;
 }
 
+bool text_stream_rereadable(const text_stream* ts)
+{
+    return ts->regular_file;
+}
+
 int take_plain_chars(text_stream* ts, char* out, int max)
 {
     size_t avail = ts->len - ts->pos;
@@ -170,10 +327,64 @@ int take_plain_chars(text_stream* ts, char* out, int max)
     if (limit > avail)
         limit = avail;
     const unsigned char* src = ts->buf + ts->pos;
-    size_t n = 0;
-    while (n < limit && !is_special(src[n]))
-        n++;
+    size_t n = plain_run(src, limit);
     std::memcpy(out, src, n);
     ts->pos += n;
     return static_cast<int>(n);
+}
+
+int fget_line_view(text_stream* ts, char* spare, const char** text, int* length)
+{
+    // The longest line, its 201st character (a CR before a LF) and the LF.
+    constexpr size_t WINDOW = LINE_MAX_CHARS + 2;
+    if (ts->len - ts->pos < WINDOW)
+        fill_buffer(ts);
+    const size_t avail = ts->len - ts->pos;
+    const unsigned char* src = ts->buf + ts->pos;
+    // NOTE: up to a NUL or a Ctrl-Z the line feed alone ends a line, and a
+    // CR right before it belongs to the line end; a CR anywhere else is a
+    // character of the line, as fget_line takes it.
+    const size_t limit = avail < WINDOW ? avail : WINDOW;
+    size_t n = find_line_stop(src, limit);
+    const bool found = n < limit && src[n] == '\n';
+    const size_t consumed = n + 1;
+    if (found && n > 0 && src[n - 1] == '\r')
+        n--;
+    if (!found || n > static_cast<size_t>(LINE_MAX_CHARS)) {
+        int result = fget_line(ts, spare);
+        *text = spare;
+        *length = static_cast<int>(std::strlen(spare));
+        return result;
+    }
+    *text = reinterpret_cast<const char*>(src);
+    *length = static_cast<int>(n);
+    ts->pos += consumed;
+    // NOTE: only blanks make a line empty here (a tab is content), as in
+    // fget_line.
+    return blank_prefix_length(*text, *length) == *length ? 0 : '\n';
+}
+
+void skip_lines_not_starting_with(text_stream* ts, const bool first[256])
+{
+    constexpr size_t WINDOW = LINE_MAX_CHARS + 2;
+    for (;;) {
+        if (ts->len - ts->pos < WINDOW)
+            fill_buffer(ts);
+        const size_t avail = ts->len - ts->pos;
+        const size_t limit = avail < WINDOW ? avail : WINDOW;
+        const unsigned char* src = ts->buf + ts->pos;
+        const size_t n = find_line_stop(src, limit);
+        if (n >= limit || src[n] != '\n')
+            return;   // a NUL, a Ctrl-Z, no line feed in reach: fget_line's own
+        const size_t length = n > 0 && src[n - 1] == '\r' ? n - 1 : n;
+        if (length > static_cast<size_t>(LINE_MAX_CHARS))
+            return;   // an over-long line, which fget_line splits
+        const char* text = reinterpret_cast<const char*>(src);
+        int k = blank_prefix_length(text, static_cast<int>(length));
+        while (k < static_cast<int>(length) && is_white_char(src[k]))
+            k++;
+        if (k < static_cast<int>(length) && first[src[k]])
+            return;
+        ts->pos += n + 1;
+    }
 }

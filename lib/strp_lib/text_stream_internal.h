@@ -5,7 +5,9 @@
 #include "strp_lib.h"
 
 // Size of the read buffer of every text stream.
-constexpr int TEXT_STREAM_BUF_SIZE = 1 << 20;
+// NOTE: small enough that what one read brings is still in the processor's
+// second-level cache when the lines are looked at.
+constexpr int TEXT_STREAM_BUF_SIZE = 1 << 17;
 
 // Copies at most max characters that are already in the buffer and need no
 // text-mode treatment (anything but line feed, carriage return, NUL and
