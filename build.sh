@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libpng-dev
           libgtest-dev googletest libbenchmark-dev xvfb xdotool x11-apps nec2c man-db
-          dpkg-dev file clang libclang-rt-14-dev)
+          dpkg-dev file clang libclang-rt-14-dev librsvg2-bin fonts-dejavu-core)
 
 install_missing() {
     local missing=()

@@ -9,6 +9,8 @@
 // Script items that are not keys: what getch does when it reaches them.
 constexpr int ACTION_DUMP = -1;
 constexpr int ACTION_SHOT = -2;
+constexpr int ACTION_SVG = -3;
+constexpr int ACTION_CSV = -4;
 
 // What reading one item of key text gave.
 enum item_status { ITEM_DONE, ITEM_NEED_MORE, ITEM_UNKNOWN_NAME, ITEM_UNCLOSED, ITEM_BAD_VALUES };
@@ -46,7 +48,7 @@ bool peek_script_item(int* item, pointer_event* ev);
 bool script_has_key();
 void reset_key_script();
 
-// Carries out a script action ({Dump}, {Shot}), telling a failure on
+// Carries out a script action ({Dump}, {Shot}, {Svg}, {Csv}), telling a failure on
 // standard error.
 void run_script_action(int action);
 void reset_screen_dumps();

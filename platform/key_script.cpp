@@ -1,6 +1,6 @@
 // Key scripts: text whose bytes are keys, a line feed Enter, and names in
 // braces ({Esc}, {PgDn}, {F1}, {{ ...) the keys they stand for, with the
-// actions {Dump} and {Shot} and the pointer gestures {Drag X1 Y1 X2 Y2},
+// actions {Dump}, {Shot}, {Svg} and {Csv} and the pointer gestures {Drag X1 Y1 X2 Y2},
 // {RDrag X1 Y1 X2 Y2}, {Click X Y} and {Wheel N} among them.
 #include <cctype>
 #include <cerrno>
@@ -57,7 +57,8 @@ static const key_name KEY_NAMES[] = {
     {"F2", 0, SCAN_F1 + 1},    {"F3", 0, SCAN_F1 + 2},     {"F4", 0, SCAN_F1 + 3},
     {"F5", 0, SCAN_F1 + 4},    {"F6", 0, SCAN_F1 + 5},     {"F7", 0, SCAN_F1 + 6},
     {"F8", 0, SCAN_F1 + 7},    {"F9", 0, SCAN_F1 + 8},     {"F10", 0, SCAN_F1 + 9},
-    {"Dump", ACTION_DUMP, -1}, {"Shot", ACTION_SHOT, -1},
+    {"Dump", ACTION_DUMP, -1}, {"Shot", ACTION_SHOT, -1},  {"Svg", ACTION_SVG, -1},
+    {"Csv", ACTION_CSV, -1},
 };
 
 static void expand_left_drag(const int16_t* v, key_item* item);

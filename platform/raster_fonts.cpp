@@ -15,6 +15,7 @@
 
 #include "graph.h"
 #include "screen_internal.h"
+#include "screen_record.h"
 #include "screen_state.h"
 
 // ----------------------------------------------------------------------------
@@ -455,6 +456,12 @@ void _outgtext(const char* text)
     long x = screen_internal::current_x();
     int y = screen_internal::current_y();
     int color = screen_internal::current_color();
+    if (screen_record::RECORDING) {
+        long advance = 0;
+        for (const char* p = text; *p; p++)
+            advance += f->glyphs[static_cast<unsigned char>(*p)].width;
+        screen_record::text(text, x, y, advance, f->pixheight, f->ascent, color, screen_internal::SCREEN.clip);
+    }
     for (const char* p = text; *p; p++) {
         const raster_glyph& g = f->glyphs[static_cast<unsigned char>(*p)];
         if (x + g.width > 0 && x < SCREEN_WIDTH)

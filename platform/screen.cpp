@@ -5,6 +5,7 @@
 
 #include "graph.h"
 #include "screen_internal.h"
+#include "screen_record.h"
 #include "screen_state.h"
 
 using namespace screen_internal;
@@ -58,6 +59,8 @@ static void clear_to_mode(bool graphics)
     SCREEN.near_y = 0;
     reset_coordinates();
     reset_text_state();
+    if (screen_record::RECORDING)
+        screen_record::screen_cleared();
     mark_changed();
 }
 
@@ -190,6 +193,7 @@ void reset()
 {
     clear_to_mode(false);
     gfx::_unregisterfonts();
+    screen_record::reset();
 }
 
 }  // namespace screen
@@ -260,6 +264,8 @@ void fill_screen_rect(pixel_rect r, int color)
     r.y2 = std::min(r.y2, gfx::SCREEN_HEIGHT - 1);
     if (r.x1 > r.x2 || r.y1 > r.y2)
         return;
+    if (screen_record::RECORDING)
+        screen_record::fill(r, color);
     const auto value = static_cast<uint8_t>(color & (gfx::NUM_COLORS - 1));
     for (int y = r.y1; y <= r.y2; y++)
         std::memset(&SCREEN.pixels[y][r.x1], value, static_cast<size_t>(r.x2 - r.x1 + 1));

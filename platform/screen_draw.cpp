@@ -9,6 +9,7 @@
 
 #include "graph.h"
 #include "screen_internal.h"
+#include "screen_record.h"
 #include "screen_state.h"
 
 using namespace screen_internal;
@@ -168,6 +169,7 @@ static void draw_line_inside(int x0, int y0, int x1, int y1, int color)
 static bool draw_line_exact(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int color)
 {
     const pixel_rect& c = SCREEN.clip;
+    screen_record::on_line(x0, y0, x1, y1, color, c);
     if (x1 - x0 >= -1 && x1 - x0 <= 1 && y1 - y0 >= -1 && y1 - y0 <= 1) {
         // A line of one or two pixels (the short edges of thin solids): its
         // ends, each where it lies in the clip region.
@@ -434,6 +436,8 @@ int16_t _setpixel(int16_t x, int16_t y)
         return -1;
     const int16_t previous = SCREEN.pixels[sy][sx];
     SCREEN.pixels[sy][sx] = static_cast<uint8_t>(SCREEN.color);
+    if (screen_record::RECORDING)
+        screen_record::fill({sx, sy, sx, sy}, SCREEN.color);
     mark_changed();
     return previous;
 }

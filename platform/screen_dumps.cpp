@@ -10,6 +10,7 @@
 #include "graph.h"
 #include "output_files.h"
 #include "png_write.h"
+#include "screen_svg.h"
 
 // ----------------------------------------------------------------------------
 // Types
@@ -28,7 +29,54 @@ static struct screen_dumps_state {
     int num_shots;
     bool told_missing_shot_path;
     bool told_missing_dump_path;
+    char svg_path[PATH_SIZE];
+    int num_svgs;
+    bool told_missing_svg_path;
+    char csv_path[PATH_SIZE];
+    int num_csvs;
+    bool told_missing_csv_path;
+    bool (*csv_writer)(const char* path);
 } DUMPS;
+
+// ----------------------------------------------------------------------------
+// Helpers
+// ----------------------------------------------------------------------------
+
+// The next numbered name beside path: shot.png gives shot-1.png, shot-2.png,
+// ...; a name without an extension gets the default one. False with the
+// failure told when the name is another file of the run.
+static bool next_numbered_name(const char* path, int* counter, const char* default_ext, const char* role,
+                               std::string* name)
+{
+    const char* dot = std::strrchr(path, '.');
+    const char* slash = std::strrchr(path, '/');
+    if (!dot || (slash && dot < slash))
+        dot = path + std::strlen(path);
+    char numbered[PATH_SIZE + 32];
+    std::snprintf(numbered, sizeof numbered, "%.*s-%d%s", static_cast<int>(dot - path), path, ++*counter,
+                  *dot ? dot : default_ext);
+    *name = numbered;
+    // NOTE: the name is only known now, so it is kept off the run's other
+    // files here rather than at start-up.
+    file_clash clash;
+    if (!register_run_file(numbered, role, true, &clash)) {
+        std::string reason = "it is the same file as the " + clash.first_role + " " + clash.first_path;
+        tell_output_failure(role, numbered, reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Tells once that a script action or command needs its option.
+static bool tell_missing_path(bool* told, const char* what)
+{
+    if (!*told) {
+        std::fprintf(stderr, "antview: %s\n", what);
+        count_output_failure();
+    }
+    *told = true;
+    return false;
+}
 
 // ----------------------------------------------------------------------------
 // Public functions
@@ -61,32 +109,56 @@ bool write_text_dump()
 void write_numbered_shot()
 {
     if (DUMPS.screenshot_path[0] == '\0') {
-        if (!DUMPS.told_missing_shot_path) {
-            std::fprintf(stderr, "antview: {Shot} in the key script needs --screenshot FILE.png\n");
-            count_output_failure();
-        }
-        DUMPS.told_missing_shot_path = true;
+        tell_missing_path(&DUMPS.told_missing_shot_path, "{Shot} in the key script needs --screenshot FILE.png");
         return;
     }
-    // shot.png gives shot-1.png, shot-2.png, ...; a name without an
-    // extension gets -1.png.
-    const char* path = DUMPS.screenshot_path;
-    const char* dot = std::strrchr(path, '.');
-    const char* slash = std::strrchr(path, '/');
-    if (!dot || (slash && dot < slash))
-        dot = path + std::strlen(path);
-    char numbered[PATH_SIZE + 32];
-    std::snprintf(numbered, sizeof numbered, "%.*s-%d%s", static_cast<int>(dot - path), path,
-                  ++DUMPS.num_shots, *dot ? dot : ".png");
-    // NOTE: the name is only known now, so it is kept off the run's other
-    // files here rather than at start-up.
-    file_clash clash;
-    if (!register_run_file(numbered, "screenshot", true, &clash)) {
-        std::string reason = "it is the same file as the " + clash.first_role + " " + clash.first_path;
-        tell_output_failure("screenshot", numbered, reason.c_str());
-        return;
-    }
-    write_screen_png(numbered);
+    std::string name;
+    if (next_numbered_name(DUMPS.screenshot_path, &DUMPS.num_shots, ".png", "screenshot", &name))
+        write_screen_png(name.c_str());
+}
+
+void set_export_paths(const char* svg_path, const char* csv_path, bool (*csv_writer)(const char* path))
+{
+    std::snprintf(DUMPS.svg_path, sizeof DUMPS.svg_path, "%s", svg_path ? svg_path : "");
+    std::snprintf(DUMPS.csv_path, sizeof DUMPS.csv_path, "%s", csv_path ? csv_path : "");
+    DUMPS.csv_writer = csv_writer;
+    DUMPS.num_svgs = 0;
+    DUMPS.num_csvs = 0;
+}
+
+bool write_numbered_svg(std::string* written)
+{
+    if (DUMPS.svg_path[0] == '\0')
+        return tell_missing_path(&DUMPS.told_missing_svg_path, "{Svg} in the key script and ex need --svg FILE.svg");
+    std::string name;
+    if (!next_numbered_name(DUMPS.svg_path, &DUMPS.num_svgs, ".svg", "SVG picture", &name))
+        return false;
+    if (written)
+        *written = name;
+    return write_screen_svg(name.c_str(), "SVG picture");
+}
+
+bool write_numbered_csv(std::string* written)
+{
+    if (DUMPS.csv_path[0] == '\0' || !DUMPS.csv_writer)
+        return tell_missing_path(&DUMPS.told_missing_csv_path,
+                                 "{Csv} in the key script and ex need --export-csv FILE.csv");
+    std::string name;
+    if (!next_numbered_name(DUMPS.csv_path, &DUMPS.num_csvs, ".csv", "CSV table", &name))
+        return false;
+    if (written)
+        *written = name;
+    return DUMPS.csv_writer(name.c_str());
+}
+
+bool svg_path_given()
+{
+    return DUMPS.svg_path[0] != '\0';
+}
+
+bool csv_path_given()
+{
+    return DUMPS.csv_path[0] != '\0' && DUMPS.csv_writer != nullptr;
 }
 
 void run_script_action(int action)
@@ -100,6 +172,10 @@ void run_script_action(int action)
         write_text_dump();
     } else if (action == ACTION_SHOT) {
         write_numbered_shot();
+    } else if (action == ACTION_SVG) {
+        write_numbered_svg(nullptr);
+    } else if (action == ACTION_CSV) {
+        write_numbered_csv(nullptr);
     }
 }
 
@@ -111,4 +187,7 @@ void reset_screen_dumps()
     DUMPS.num_shots = 0;
     DUMPS.told_missing_shot_path = false;
     DUMPS.told_missing_dump_path = false;
+    set_export_paths(nullptr, nullptr, nullptr);
+    DUMPS.told_missing_svg_path = false;
+    DUMPS.told_missing_csv_path = false;
 }

@@ -5,6 +5,7 @@
 
 #include "graph.h"
 #include "screen_internal.h"
+#include "screen_record.h"
 #include "screen_state.h"
 
 using namespace screen_internal;
@@ -109,6 +110,9 @@ void _getimage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, unsigned char* im
         return;
     const int left = SCREEN.viewport.x1 + std::min(x1, x2), top = SCREEN.viewport.y1 + std::min(y1, y2);
     const long width = std::abs(x2 - x1) + 1L, height = std::abs(y2 - y1) + 1L;
+    if (screen_record::RECORDING)
+        screen_record::image_taken(image, {left, top, static_cast<int>(left + width - 1),
+                                           static_cast<int>(top + height - 1)});
     image[0] = 'S';
     image[1] = 'I';
     image[2] = static_cast<unsigned char>(floor_mod(left, CELL_WIDTH));
@@ -158,6 +162,8 @@ void _putimage(int16_t x, int16_t y, const unsigned char* image, int16_t action)
             SCREEN.pixels[sy][sx] = combine(action, SCREEN.pixels[sy][sx], src[sx - left]);
     }
     mark_changed();
+    if (screen_record::RECORDING)
+        screen_record::image_put(image, left, top, action == _GPSET);
 
     if (action != _GPSET || floor_mod(left, CELL_WIDTH) != head.phase_x ||
         floor_mod(top, CELL_HEIGHT) != head.phase_y)

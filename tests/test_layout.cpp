@@ -22,7 +22,7 @@ const std::string SOURCE = ANTVIEW_SOURCE_DIR;
 // The platform layer is one library with a short list of public headers;
 // its other headers are its own.
 const std::set<std::string> PLATFORM_PUBLIC = {"console.h",   "display.h",   "graph.h",       "output_files.h",
-                                               "png_write.h", "progdir.h",   "screen_dumps.h"};
+                                               "png_write.h", "progdir.h",   "screen_dumps.h", "screen_svg.h"};
 
 bool is_dir(const std::string& path)
 {

@@ -101,7 +101,7 @@ TEST(Options, Refusals)
         {{"a", "--scale", "2x"}, "--scale needs a whole number"},
         {{"a", "--scale"}, "option --scale needs a value"},
         {{"a", "--check=yes"}, "option --check takes no value"},
-        {{"--s", "a"}, "option '--s' is ambiguous (--script, --screenshot, --scale)"},
+        {{"--s", "a"}, "option '--s' is ambiguous (--script, --screenshot, --scale, --svg)"},
         {{"-x", "a"}, "unknown option '-x'"},
         {{"a", "--scale", "99999999999999999999"}, "--scale needs a whole number"},
         {{"a", "--keep-listing"}, "option --keep-listing needs a value"},

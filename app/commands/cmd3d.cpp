@@ -109,6 +109,8 @@ static int16_t dispatch_command(command_loop_state* st, text_stream* necout_fp, 
         turn_to_view(st, necout_fp);
     } else if (is_command(st, "in")) {
         inspect(st);
+    } else if (is_command(st, "ex")) {
+        export_shown();
     } else if (is_command(st, "qu")) {
         return 0;
     }

@@ -19,6 +19,8 @@ extern int16_t tags_on;
 extern int16_t numbers_on;
 extern int16_t seg_3d;
 extern int16_t curr_on;
+// The frequency (MHz) whose currents colour the picture, while curr_on is 1.
+extern double shown_current_freq;
 // Numbers written readably ("rn") and patches drawn as squares in solid
 // mode ("ps"); neither is on at start or after "re".
 extern int16_t readable_on;
@@ -128,3 +130,12 @@ bool select_test(const char* command);
 // field 2, writing the colour legend or "NO CURRENT DATA". Returns true when
 // the picture is to be redrawn.
 bool colour_by_current(const char* command_line, text_stream* necout_fp);
+
+// ----------------------------------------------------------------------------
+// Exports (export_command.cpp)
+// ----------------------------------------------------------------------------
+
+// "ex": writes the next numbered SVG picture and CSV table of what is shown,
+// beside the files of --svg and --export-csv, and names them in the command
+// window.
+void export_shown();

@@ -12,6 +12,7 @@ int16_t tags_on = 0;
 int16_t numbers_on = 0;
 int16_t seg_3d = 0;
 int16_t curr_on = 0;
+double shown_current_freq = 0.0;
 int16_t readable_on = 0;
 int16_t patch_squares_on = 0;
 
@@ -65,5 +66,6 @@ void reset_flags()
     readable_on = 0;
     patch_squares_on = 0;
     false_test_flags();
+    shown_current_freq = 0.0;
     save_flag = 0;
 }

@@ -131,6 +131,7 @@ bool colour_by_current(const char* command_line, text_stream* necout_fp)
     if (read_currents(curr_freq, necout_fp) == 1) {
         write_current_legend();
         curr_on = 1;
+        shown_current_freq = curr_freq;
         return true;
     }
     char text[400];

@@ -179,6 +179,19 @@ void end_freq_places(int64_t end_pos)
     ix.end_pos = end_pos;
 }
 
+bool frequency_matches(double freq, double search_freq)
+{
+    return std::isfinite(search_freq) && within_tolerance(freq, search_freq);
+}
+
+bool last_listed_frequency(double* freq)
+{
+    if (freq_index.blocks.empty())
+        return false;
+    *freq = freq_index.blocks.back().freq;
+    return true;
+}
+
 void forget_freq_places()
 {
     clear_index();

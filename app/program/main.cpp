@@ -12,7 +12,9 @@
 #include "commands.h"
 #include "console.h"
 #include "deck.h"
+#include "export.h"
 #include "screen_dumps.h"
+#include "screen_svg.h"
 #include "display.h"
 #include "graphlib.h"
 #include "listing.h"
@@ -54,8 +56,9 @@ static bool output_path_usable(const char* path, const char* what, char* err, in
     return false;
 }
 
-// Registers the key script, the text dump and the screenshot as files of
-// the run (the listing and the report join them when they are opened).
+// Registers the key script, the text dump, the screenshot and the exports as
+// files of the run (the listing and the report join them when they are
+// opened); a batch check registers its table only.
 // Returns 0, or the same-file exit code after its message.
 static int register_option_files(const program_options& opt)
 {
@@ -63,9 +66,11 @@ static int register_option_files(const program_options& opt)
         const char* path;
         const char* role;
         bool written;
-    } files[] = {{opt.script_path, ROLE_KEY_SCRIPT, false},
-                 {opt.textdump_path, ROLE_TEXT_DUMP, true},
-                 {opt.screenshot_path, ROLE_SCREENSHOT, true}};
+    } files[] = {{opt.check ? nullptr : opt.script_path, ROLE_KEY_SCRIPT, false},
+                 {opt.check ? nullptr : opt.textdump_path, ROLE_TEXT_DUMP, true},
+                 {opt.check ? nullptr : opt.screenshot_path, ROLE_SCREENSHOT, true},
+                 {opt.svg_path, ROLE_SVG_PICTURE, true},
+                 {opt.export_csv_path, ROLE_CSV_TABLE, true}};
     for (const auto& f : files) {
         file_clash clash;
         if (f.path && !register_run_file(f.path, f.role, f.written, &clash)) {
@@ -94,23 +99,10 @@ static bool scale_fits_desktop(int scale, char* err, int errsize)
     return false;
 }
 
-// Chooses the display and the key sources before anything is opened, and
-// makes sure that the pictures and text dumps asked for can be written (a
-// long session should not end in a picture that cannot be saved). Returns 0,
-// or an exit code after printing a message and the usage line.
+// Chooses the display and the key sources before anything is opened.
+// Returns 0, or an exit code after printing a message and the usage line.
 static int prepare_input_and_display(const program_options& opt, const char* listing_name)
 {
-    const struct {
-        const char* path;
-        const char* what;
-    } outputs[] = {{opt.screenshot_path, "screenshot"}, {opt.textdump_path, "text dump"}};
-    for (const auto& out : outputs) {
-        char err[512];
-        if (out.path && !output_path_usable(out.path, out.what, err, sizeof err)) {
-            std::printf("%s\n%s\n", err, USAGE_LINE);
-            return EXIT_BAD_USAGE;
-        }
-    }
     char title[512];
     std::snprintf(title, sizeof title, "antview - %s", listing_name ? listing_name : "");
     select_display(opt.headless ? DISPLAY_HEADLESS : DISPLAY_WINDOW, opt.scale, title);
@@ -128,7 +120,47 @@ static int prepare_input_and_display(const program_options& opt, const char* lis
     }
     use_stdin_keys(opt.headless && !isatty(STDIN_FILENO));
     set_dump_paths(opt.textdump_path, opt.screenshot_path);
+    set_export_paths(opt.svg_path, opt.export_csv_path, write_record_table);
+    if (opt.svg_path)
+        start_screen_recording();
     return EXIT_NORMAL;
+}
+
+// Makes sure that the outputs asked for can be written (a long session
+// should not end in a picture that cannot be saved). Returns 0, or an exit
+// code after printing a message and the usage line.
+static int check_outputs_usable(const program_options& opt)
+{
+    const struct {
+        const char* path;
+        const char* what;
+    } outputs[] = {{opt.check ? nullptr : opt.screenshot_path, "screenshot"},
+                   {opt.check ? nullptr : opt.textdump_path, "text dump"},
+                   {opt.svg_path, ROLE_SVG_PICTURE},
+                   {opt.export_csv_path, ROLE_CSV_TABLE}};
+    for (const auto& out : outputs) {
+        char err[512];
+        if (out.path && !output_path_usable(out.path, out.what, err, sizeof err)) {
+            std::printf("%s\n%s\n", err, USAGE_LINE);
+            return EXIT_BAD_USAGE;
+        }
+    }
+    return EXIT_NORMAL;
+}
+
+// With --freq: the listing must have that frequency. Returns 0, or the
+// exit code of a bad option value after its message.
+static int check_table_frequency(const program_options& opt)
+{
+    if (!(opt.freq > 0.0))
+        return EXIT_NORMAL;
+    const int n = num_freqs < MAX_FREQS ? num_freqs : MAX_FREQS;
+    for (int k = 0; k < n; k++)
+        if (frequency_matches(freqlist[k], opt.freq))
+            return EXIT_NORMAL;
+    std::printf("antview: --freq %g: the listing has no FREQUENCY block at %g MHz (\"lf\" lists them)\n%s\n",
+                opt.freq, opt.freq, USAGE_LINE);
+    return EXIT_BAD_USAGE;
 }
 
 // An input deck named first: its files checked, the engine run on it and its
@@ -211,6 +243,8 @@ static int run_graphics(const program_options& opt)
     // A failure is told by the writer and counted for the exit status.
     if (opt.screenshot_path)
         write_screen_png(opt.screenshot_path);
+    if (opt.svg_path)
+        write_screen_svg(opt.svg_path, ROLE_SVG_PICTURE);
     if (opt.textdump_path)
         write_text_dump();
     term_graphics();
@@ -246,10 +280,10 @@ int main(int argc, char** argv)
     }
 
     getprogpath(argv, progpath);
-    int status = EXIT_NORMAL;
-    if (!opt.check)
-        status = prepare_input_and_display(opt, opt.num_files > 0 ? opt.files[0] : nullptr);
+    int status = check_outputs_usable(opt);
     if (status == EXIT_NORMAL && !opt.check)
+        status = prepare_input_and_display(opt, opt.num_files > 0 ? opt.files[0] : nullptr);
+    if (status == EXIT_NORMAL)
         status = register_option_files(opt);
     if (status != EXIT_NORMAL)
         return status;
@@ -279,14 +313,20 @@ int main(int argc, char** argv)
     read_file(necout_fp, antview_err_fp);
     freq_sort();
     list_freqs();
+    set_record_table_source(necout_fp, opt.freq);
 
-    int exit_code = EXIT_NORMAL;
-    if (num_segs == 0)
-        std::printf("NO SEGMENT OR PATCH DATA FOUND.\n");
-    if (opt.check)
-        exit_code = run_batch_check(request);
-    else if (num_segs != 0)
-        exit_code = run_graphics(opt);
+    int exit_code = check_table_frequency(opt);
+    if (exit_code == EXIT_NORMAL) {
+        if (num_segs == 0)
+            std::printf("NO SEGMENT OR PATCH DATA FOUND.\n");
+        if (opt.check)
+            exit_code = run_batch_check(request);
+        else if (num_segs != 0)
+            exit_code = run_graphics(opt);
+        // A failure is told by the writer and counted for the exit status.
+        if (opt.export_csv_path)
+            write_record_table(opt.export_csv_path);
+    }
 
     if (antview_err_fp) {
         bool failed = std::ferror(antview_err_fp) != 0;
@@ -302,6 +342,7 @@ int main(int argc, char** argv)
     }
     if (exit_code == EXIT_NORMAL && !opt.check)
         send_me_money();
+    set_record_table_source(nullptr, 0.0);
     // NOTE: told last, after everything else was done and written.
     if (num_output_failures() > 0)
         exit_code = EXIT_OUTPUT_FAILED;

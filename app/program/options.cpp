@@ -4,6 +4,7 @@
 #include <getopt.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,9 @@ enum option_code {
     OPT_TESTS,
     OPT_FORMAT,
     OPT_VIEW,
+    OPT_EXPORT_CSV,
+    OPT_FREQ,
+    OPT_SVG,
 };
 
 // ----------------------------------------------------------------------------
@@ -56,6 +60,9 @@ static const option LONG_OPTIONS[] = {
     {"tests", required_argument, nullptr, OPT_TESTS},
     {"format", required_argument, nullptr, OPT_FORMAT},
     {"view", required_argument, nullptr, OPT_VIEW},
+    {"export-csv", required_argument, nullptr, OPT_EXPORT_CSV},
+    {"freq", required_argument, nullptr, OPT_FREQ},
+    {"svg", required_argument, nullptr, OPT_SVG},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -205,6 +212,25 @@ static bool take_option(int code, const char* value, program_options* opt, char*
         opt->scale = static_cast<int>(scale);
         break;
     }
+    case OPT_EXPORT_CSV:
+        opt->export_csv_path = value;
+        break;
+    case OPT_SVG:
+        opt->svg_path = value;
+        break;
+    case OPT_FREQ: {
+        char* end = nullptr;
+        errno = 0;
+        const double mhz = std::strtod(value, &end);
+        // NOTE: only plain decimal numbers: no hexadecimal, inf or nan.
+        const bool plain = std::strpbrk(value, "xXiInN") == nullptr;
+        if (end == value || *end != '\0' || errno != 0 || !plain || !(mhz > 0.0) || !std::isfinite(mhz)) {
+            std::snprintf(err, errsize, "antview: --freq needs a frequency in MHz above 0, not '%s'", value);
+            return false;
+        }
+        opt->freq = mhz;
+        break;
+    }
     case OPT_VIEW:
         if (!is_view_name(value)) {
             std::snprintf(err, errsize, "antview: --view needs iso, top, front or side, not '%s'", value);
@@ -252,6 +278,14 @@ bool parse_options(int argc, char** argv, program_options* opt, char* err, int e
         std::snprintf(err, errsize, "antview: %s works with --check only", which);
         return false;
     }
+    if (!opt->show_help && !opt->show_version && opt->freq > 0.0 && !opt->export_csv_path) {
+        std::snprintf(err, errsize, "antview: --freq works with --export-csv only");
+        return false;
+    }
+    if (!opt->show_help && !opt->show_version && opt->check && opt->svg_path) {
+        std::snprintf(err, errsize, "antview: --svg writes the screen and does not work with --check");
+        return false;
+    }
     if (opt->num_files > MAX_FILE_ARGS && !opt->show_help && !opt->show_version) {
         std::snprintf(err, errsize, "antview: too many file names (%d); give the listing and at most one report file",
                       opt->num_files);
@@ -281,10 +315,11 @@ void print_help(const char* program_name)
         "  --script FILE       take keys from FILE first (a line feed is Enter;\n"
         "                      {Esc} {Enter} {Bksp} {Tab} {PgUp} {PgDn} {Up} {Down}\n"
         "                      {Left} {Right} {Home} {End} {Ins} {Del} {F1}..{F10},\n"
-        "                      {{ for a brace; {Dump} and {Shot} below; pointer\n"
-        "                      gestures in screen pixels {Drag X1 Y1 X2 Y2} (left\n"
-        "                      button), {RDrag X1 Y1 X2 Y2} (right), {Click X Y},\n"
-        "                      {Wheel N} (N notches, negative toward you); a line\n"
+        "                      {{ for a brace; {Dump}, {Shot}, {Svg} and {Csv}\n"
+        "                      below; pointer gestures in screen pixels\n"
+        "                      {Drag X1 Y1 X2 Y2} (left button), {RDrag X1 Y1 X2\n"
+        "                      Y2} (right), {Click X Y}, {Wheel N} (N notches,\n"
+        "                      negative toward you); a line\n"
         "                      of nothing but these is no Enter); headless runs then\n"
         "                      read standard input when it is not a terminal, and\n"
         "                      end as on \"qu\" when the keys run out\n"
@@ -293,6 +328,19 @@ void print_help(const char* program_name)
         "                      beside it: shot.png gives shot-1.png, shot-2.png...)\n"
         "  --textdump FILE     write the characters of the text cells to FILE when\n"
         "                      the command loop ends (and at each {Dump} in a script)\n"
+        "  --svg FILE          write the screen as an SVG picture (lines, colours,\n"
+        "                      markers and labels as vectors, 640 x 480 units) when\n"
+        "                      the command loop ends, and numbered ones beside it\n"
+        "                      at each {Svg} in a script and each \"ex\" command\n"
+        "  --export-csv FILE   write the table of records as CSV: record, number,\n"
+        "                      type, tag, both ends, length, radius, frequency,\n"
+        "                      current magnitude and phase, severity, findings and\n"
+        "                      the tests selected; at the end of the run (with\n"
+        "                      --check after the checks), and numbered ones beside\n"
+        "                      it at each {Csv} in a script and each \"ex\" command\n"
+        "  --freq MHZ          with --export-csv: the currents of that frequency\n"
+        "                      (default: those \"cu\" shows, else the last FREQUENCY\n"
+        "                      block of the listing)\n"
         "  --scale N           show each screen pixel as N x N window pixels, N from\n"
         "                      1 to 16 (default: the largest that fits the desktop;\n"
         "                      a scale whose window would not fit is refused)\n"
@@ -332,17 +380,17 @@ void print_help(const char* program_name)
         "  3  the report file cannot be opened for writing\n"
         "  4  the listing and the report are the same file, or a file the run\n"
         "     writes is the listing, the key script or another of its outputs\n"
-        "  5  unknown option, bad option value, unreadable key script, unwritable\n"
-        "     screenshot, text dump or kept listing, --keep-listing without an\n"
-        "     input deck, a --scale too large for the desktop, or too many file\n"
-        "     names\n"
+        "  5  unknown option, bad option value (a --freq the listing does not\n"
+        "     have), unreadable key script, unwritable screenshot, text dump,\n"
+        "     export or kept listing, --keep-listing without an input deck, a\n"
+        "     --scale too large for the desktop, or too many file names\n"
         "  6  no display available (use --headless)\n"
         "  7  --check found warnings but no errors\n"
         "  8  --check found at least one error\n"
         "  9  --check found no segment or patch data in the listing\n"
         "  10  the run went to its end, but an output could not be written: the\n"
-        "      report, a text dump, a picture, the JSON result or the kept listing\n"
-        "      (in place of 0, 7, 8 or 9)\n"
+        "      report, a text dump, a picture, an export, the JSON result or the\n"
+        "      kept listing (in place of 0, 7, 8 or 9)\n"
         "  11  an input deck was given, but no NEC-2 engine (nec2c) is on PATH\n"
         "  12  the engine could not be run, failed or rejected the deck (what it\n"
         "      said is shown)\n");

@@ -36,6 +36,8 @@ constexpr const char* ROLE_KEY_SCRIPT = "key script";
 constexpr const char* ROLE_TEXT_DUMP = "text dump";
 constexpr const char* ROLE_SCREENSHOT = "screenshot";
 constexpr const char* ROLE_KEPT_LISTING = "kept listing";
+constexpr const char* ROLE_CSV_TABLE = "CSV table";
+constexpr const char* ROLE_SVG_PICTURE = "SVG picture";
 
 struct program_options {
     bool show_help;
@@ -53,6 +55,9 @@ struct program_options {
     const char* screenshot_path;
     const char* textdump_path;
     const char* keep_listing_path; // null: the listing of an input deck is not kept
+    const char* export_csv_path;   // null: no table of records
+    double freq;                   // --freq in MHz; 0: not given
+    const char* svg_path;          // null: no SVG picture
     int num_files;              // file names given (may exceed MAX_FILE_ARGS)
     char* files[MAX_FILE_ARGS + 1];
 };
