@@ -2,11 +2,19 @@
 // right before a line feed belongs to the line end, Ctrl-Z ends the stream.
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "wide_steps.h"
 
@@ -28,32 +36,202 @@
 // (a carriage return is dropped when the next byte is a line feed; Ctrl-Z is
 // never stepped over), so a position from tell_text_stream always reads back
 // the same characters.
+struct read_ahead;
+
 struct text_stream {
     int fd;
-    unsigned char* buf;   // TEXT_STREAM_BUF_SIZE bytes
+    unsigned char* mem;   // the buffer's memory (BUF_BYTES)
+    unsigned char* buf;   // within mem: TEXT_STREAM_BUF_SIZE bytes and the padding
     int64_t buf_start;    // file offset of buf[0]
     size_t len;           // valid bytes in buf
     size_t pos;           // next byte to deliver
     uint64_t serial;
     bool regular_file;    // can be read again from any position
+    bool large_file;      // worth reading ahead
+    read_ahead* ahead;    // null: each refill reads the file itself
 };
 
 constexpr int CTRL_Z = 26;
 constexpr size_t BUF_PADDING = 128;
+constexpr size_t BUF_ALIGN = 4096;
+constexpr size_t BUF_BYTES = (TEXT_STREAM_BUF_SIZE + BUF_PADDING + BUF_ALIGN - 1) / BUF_ALIGN * BUF_ALIGN;
+
+// Reading ahead: while the lines of one part of a large file are looked at,
+// a second thread reads the next parts into buffers of their own, so that
+// the system's copy of the file and the work on its lines overlap. A refill
+// then takes the next part whole: the few bytes not yet delivered go in front
+// of it (HEAD_ROOM), after as many of the bytes just delivered as fit there
+// (so that a look a few lines ahead can still go back), and the buffer is
+// exchanged, with no copy of the part.
+constexpr size_t HEAD_ROOM = 4096;
+constexpr size_t PART_BYTES = TEXT_STREAM_BUF_SIZE - HEAD_ROOM;
+constexpr int NUM_PARTS = 4;
+// Turns of the short wait for the next part before sleeping (a few tens of
+// microseconds).
+constexpr int SPIN_LIMIT = 2000;
+// Files from this size on are read ahead.
+constexpr int64_t READ_AHEAD_MIN_BYTES = 4 << 20;
+
+struct ahead_part {
+    unsigned char* mem;   // BUF_BYTES; the part lies at mem + HEAD_ROOM
+    size_t len;
+};
+
+struct read_ahead {
+    std::thread worker;
+    std::mutex lock;
+    std::condition_variable part_ready;
+    std::condition_variable part_free;
+    ahead_part parts[NUM_PARTS];       // read, in file order, from first
+    int first;
+    int num_read;
+    unsigned char* free_mem[NUM_PARTS + 1];
+    int num_free;
+    int64_t next_offset;               // where the worker reads next
+    bool at_end;                       // the worker met the end of the file (or an error)
+    bool stop;
+    // Set by the worker with each part read and at the end, for a short
+    // wait without sleeping.
+    std::atomic<uint64_t> news;
+};
 
 // ----------------------------------------------------------------------------
 // Module state
 // ----------------------------------------------------------------------------
 
 static uint64_t num_streams_opened = 0;
+static int64_t read_ahead_min_bytes = READ_AHEAD_MIN_BYTES;
 
 // ----------------------------------------------------------------------------
 // Helpers
 // ----------------------------------------------------------------------------
 
-// Keeps the bytes not yet delivered, moves them to the front and reads more
-// behind them. False when no byte could be added (end of file or an error).
-static bool fill_buffer(text_stream* ts)
+static inline void spin_pause()
+{
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+static unsigned char* new_buffer_memory()
+{
+    auto* mem = static_cast<unsigned char*>(std::aligned_alloc(BUF_ALIGN, BUF_BYTES));
+    if (mem != nullptr)
+        std::memset(mem, 0, BUF_BYTES);
+    return mem;
+}
+
+// Reads count bytes at offset into dst; the bytes read, 0 at the end of the
+// file or on an error.
+static size_t read_at(int fd, unsigned char* dst, size_t count, int64_t offset)
+{
+    for (;;) {
+        const ssize_t got = pread(fd, dst, count, static_cast<off_t>(offset));
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+// The second thread: reads the parts one after the other while there is a
+// free buffer, until the end of the file or until it is stopped.
+static void read_ahead_worker(int fd, read_ahead* ra)
+{
+    for (;;) {
+        unsigned char* mem = nullptr;
+        int64_t offset = 0;
+        {
+            std::unique_lock<std::mutex> hold(ra->lock);
+            ra->part_free.wait(hold, [ra] { return ra->stop || (ra->num_free > 0 && ra->num_read < NUM_PARTS); });
+            if (ra->stop)
+                return;
+            mem = ra->free_mem[--ra->num_free];
+            offset = ra->next_offset;
+        }
+        const size_t got = read_at(fd, mem + HEAD_ROOM, PART_BYTES, offset);
+        std::lock_guard<std::mutex> hold(ra->lock);
+        if (got == 0) {
+            ra->free_mem[ra->num_free++] = mem;
+            ra->at_end = true;
+            ra->news.fetch_add(1, std::memory_order_release);
+            ra->part_ready.notify_one();
+            return;
+        }
+        ra->parts[(ra->first + ra->num_read) % NUM_PARTS] = {mem, got};
+        ra->num_read++;
+        ra->next_offset = offset + static_cast<int64_t>(got);
+        ra->news.fetch_add(1, std::memory_order_release);
+        ra->part_ready.notify_one();
+    }
+}
+
+// Starts reading ahead from the end of the buffered bytes. Nothing changes
+// when the memory or the thread cannot be had.
+static void start_read_ahead(text_stream* ts)
+{
+    auto* ra = new (std::nothrow) read_ahead();
+    if (ra == nullptr)
+        return;
+    for (int k = 0; k < NUM_PARTS; k++) {
+        ra->free_mem[k] = new_buffer_memory();
+        if (ra->free_mem[k] == nullptr) {
+            for (int j = 0; j < k; j++)
+                std::free(ra->free_mem[j]);
+            delete ra;
+            return;
+        }
+    }
+    ra->num_free = NUM_PARTS;
+    ra->next_offset = ts->buf_start + static_cast<int64_t>(ts->len);
+    // NOTE: the thread is started with every signal blocked, so that the
+    // program's own handlers keep running on the main thread.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    try {
+        ra->worker = std::thread(read_ahead_worker, ts->fd, ra);
+    } catch (...) {
+        ra->worker = std::thread();
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!ra->worker.joinable()) {
+        for (int k = 0; k < NUM_PARTS; k++)
+            std::free(ra->free_mem[k]);
+        delete ra;
+        return;
+    }
+    ts->ahead = ra;
+}
+
+// Stops reading ahead: the thread ends, the parts read but not taken are
+// dropped, and the file is positioned after the buffered bytes again.
+static void stop_read_ahead(text_stream* ts)
+{
+    read_ahead* ra = ts->ahead;
+    if (ra == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(ra->lock);
+        ra->stop = true;
+    }
+    ra->part_free.notify_one();
+    ra->worker.join();
+    for (int k = 0; k < ra->num_read; k++)
+        std::free(ra->parts[(ra->first + k) % NUM_PARTS].mem);
+    for (int k = 0; k < ra->num_free; k++)
+        std::free(ra->free_mem[k]);
+    delete ra;
+    ts->ahead = nullptr;
+    // The buffer back to the start of its memory, where plain refills expect it.
+    std::memmove(ts->mem, ts->buf, ts->len);
+    ts->buf = ts->mem;
+    lseek(ts->fd, ts->buf_start + static_cast<int64_t>(ts->len), SEEK_SET);
+}
+
+// The refill of a stream that does not read ahead, with the outcome of
+// fill_buffer.
+static bool fill_plain(text_stream* ts)
 {
     if (ts->pos > 0) {
         size_t keep = ts->len - ts->pos;
@@ -75,6 +253,69 @@ static bool fill_buffer(text_stream* ts)
             continue;
         return false;   // end of file; a read error counts as the end too
     }
+}
+
+// The refill of a stream that reads ahead, with the outcome of fill_buffer.
+static bool fill_from_read_ahead(text_stream* ts)
+{
+    read_ahead* ra = ts->ahead;
+    const size_t keep = ts->len - ts->pos;
+    if (keep > HEAD_ROOM) {
+        // NOTE: the readers refill with at most a line left; should more be
+        // left, this refill reads the file itself.
+        stop_read_ahead(ts);
+        return fill_plain(ts);
+    }
+    std::unique_lock<std::mutex> hold(ra->lock);
+    if (ra->num_read == 0 && !ra->at_end) {
+        // NOTE: the next part is usually a few microseconds away; waiting
+        // for it awake is much shorter than being woken from a sleep.
+        const uint64_t seen = ra->news.load(std::memory_order_acquire);
+        hold.unlock();
+        for (int k = 0; k < SPIN_LIMIT && ra->news.load(std::memory_order_acquire) == seen; k++)
+            spin_pause();
+        hold.lock();
+    }
+    ra->part_ready.wait(hold, [ra] { return ra->num_read > 0 || ra->at_end; });
+    if (ra->num_read == 0) {
+        hold.unlock();
+        // The end of the file: only the bytes not yet delivered move to the front.
+        std::memmove(ts->mem, ts->buf + ts->pos, keep);
+        ts->buf = ts->mem;
+        ts->buf_start += static_cast<int64_t>(ts->pos);
+        ts->len = keep;
+        ts->pos = 0;
+        return false;
+    }
+    ahead_part& part = ra->parts[ra->first];
+    // The part becomes the buffer, with the bytes kept in front of it.
+    const size_t history = std::min(ts->pos, HEAD_ROOM - keep);
+    unsigned char* start = part.mem + HEAD_ROOM - keep - history;
+    std::memcpy(start, ts->buf + ts->pos - history, history + keep);
+    ra->free_mem[ra->num_free++] = ts->mem;
+    ts->mem = part.mem;
+    ts->buf = start;
+    ts->buf_start += static_cast<int64_t>(ts->pos - history);
+    ts->len = history + keep + part.len;
+    ts->pos = history;
+    ra->first = (ra->first + 1) % NUM_PARTS;
+    ra->num_read--;
+    ra->part_free.notify_one();
+    return true;
+}
+
+
+// Keeps the bytes not yet delivered, moves them to the front and reads more
+// behind them. False when no byte could be added (end of file or an error).
+static bool fill_buffer(text_stream* ts)
+{
+    // NOTE: only from the second refill on: a stream that reads no further
+    // than its first buffer (a look at the first lines) starts no thread.
+    if (ts->ahead == nullptr && ts->large_file && ts->len > 0)
+        start_read_ahead(ts);
+    if (ts->ahead != nullptr)
+        return fill_from_read_ahead(ts);
+    return fill_plain(ts);
 }
 
 // The standard white space, as the field routines take it.
@@ -233,11 +474,7 @@ text_stream* open_text_stream(const char* path)
     // groups of bytes past the last byte it looks at. The buffer starts on a
     // page: the system copies into it markedly faster than into one that
     // starts a few bytes off a cache line.
-    constexpr size_t BUF_ALIGN = 4096;
-    constexpr size_t BUF_BYTES = (TEXT_STREAM_BUF_SIZE + BUF_PADDING + BUF_ALIGN - 1) / BUF_ALIGN * BUF_ALIGN;
-    unsigned char* buf = static_cast<unsigned char*>(std::aligned_alloc(BUF_ALIGN, BUF_BYTES));
-    if (buf != nullptr)
-        std::memset(buf, 0, BUF_BYTES);
+    unsigned char* buf = new_buffer_memory();
     if (!ts || !buf) {
         std::free(ts);
         std::free(buf);
@@ -245,9 +482,11 @@ text_stream* open_text_stream(const char* path)
         return nullptr;
     }
     ts->fd = fd;
+    ts->mem = buf;
     ts->buf = buf;
     ts->regular_file = S_ISREG(st.st_mode);
     ts->serial = ++num_streams_opened;
+    ts->large_file = ts->regular_file && st.st_size >= read_ahead_min_bytes;
     return ts;
 }
 
@@ -255,9 +494,15 @@ void close_text_stream(text_stream* ts)
 {
     if (!ts)
         return;
+    stop_read_ahead(ts);
     close(ts->fd);
-    std::free(ts->buf);
+    std::free(ts->mem);
     std::free(ts);
+}
+
+void set_read_ahead_min_bytes(int64_t bytes)
+{
+    read_ahead_min_bytes = bytes;
 }
 
 void rewind_text_stream(text_stream* ts)
@@ -279,6 +524,7 @@ void seek_text_stream(text_stream* ts, int64_t pos)
         ts->pos = static_cast<size_t>(pos - ts->buf_start);
         return;
     }
+    stop_read_ahead(ts);
     if (lseek(ts->fd, pos, SEEK_SET) < 0)
         return;   // not seekable (a pipe): reading goes on where it was
     ts->buf_start = pos;

@@ -14,3 +14,8 @@ constexpr int TEXT_STREAM_BUF_SIZE = 1 << 17;
 // Ctrl-Z) into out, and moves past them. Returns how many were copied; 0 when
 // the next character is a special one or the buffer is used up.
 int take_plain_chars(text_stream* ts, char* out, int max);
+
+// Streams of files from this size on read ahead in a second thread (4 MiB
+// at start; tests lower it to try every stream that way). Takes effect for
+// streams opened afterwards.
+void set_read_ahead_min_bytes(int64_t bytes);
