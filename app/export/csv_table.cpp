@@ -78,9 +78,10 @@ static void put_number(std::string& row, T value)
 }
 
 // A coordinate the program worked out (the ends of a segment, from its
-// centre, length and angles): to the five decimals of the listing's
-// segmentation table, or the seven significant digits a float holds where
-// that is fewer, without trailing zeros.
+// centre, length and angles): to the five decimals of the segmentation table
+// (nec2c's four come out the same, without the trailing zero), or the seven
+// significant digits a float holds where that is fewer, without trailing
+// zeros.
 static void put_worked_out(std::string& row, float value)
 {
     row += ',';
