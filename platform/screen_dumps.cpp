@@ -164,11 +164,8 @@ bool csv_path_given()
 void run_script_action(int action)
 {
     if (action == ACTION_DUMP) {
-        if (DUMPS.textdump_path[0] == '\0' && !DUMPS.told_missing_dump_path) {
-            std::fprintf(stderr, "antview: {Dump} in the key script needs --textdump FILE\n");
-            count_output_failure();
-            DUMPS.told_missing_dump_path = true;
-        }
+        if (DUMPS.textdump_path[0] == '\0')
+            tell_missing_path(&DUMPS.told_missing_dump_path, "{Dump} in the key script needs --textdump FILE");
         write_text_dump();
     } else if (action == ACTION_SHOT) {
         write_numbered_shot();

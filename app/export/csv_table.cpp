@@ -108,17 +108,6 @@ static void put_int(std::string& row, long value)
     row += std::to_string(value);
 }
 
-// The listed frequency a search for freq finds (the listing's own value),
-// or freq itself.
-static double listed_frequency(double freq)
-{
-    const int n = num_freqs < MAX_FREQS ? num_freqs : MAX_FREQS;
-    for (int k = 0; k < n; k++)
-        if (frequency_matches(freqlist[k], freq))
-            return freqlist[k];
-    return freq;
-}
-
 // The currents of the table's frequency, read without disturbing those of
 // the picture (they and the colour scale are put back).
 static table_currents load_currents()
@@ -141,7 +130,8 @@ static table_currents load_currents()
     }
     const float saved_mag_max = mag_max;
     tc.loaded = read_currents(freq, TABLE_LISTING) == 1;
-    tc.freq = listed_frequency(freq);
+    if (!listed_frequency(freq, &tc.freq))
+        tc.freq = freq;
     for (int i = 0; i < n; i++) {
         tc.magnitude.push_back(seg_list[i].cur_amp);
         tc.phase.push_back(seg_list[i].cur_phase);

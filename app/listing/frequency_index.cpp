@@ -1,6 +1,7 @@
 // The FREQUENCY blocks of the listing for the current search: where each
 // block's tables start, noted by the start-up scan or found by a walk of the
 // listing, so that "cu" reads only the block it asks for.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -179,9 +180,17 @@ void end_freq_places(int64_t end_pos)
     ix.end_pos = end_pos;
 }
 
-bool frequency_matches(double freq, double search_freq)
+bool listed_frequency(double search_freq, double* listed)
 {
-    return std::isfinite(search_freq) && within_tolerance(freq, search_freq);
+    if (!std::isfinite(search_freq))
+        return false;
+    const int n = std::clamp<int>(num_freqs, 0, MAX_FREQS);
+    for (int k = 0; k < n; k++)
+        if (within_tolerance(freqlist[k], search_freq)) {
+            *listed = freqlist[k];
+            return true;
+        }
+    return false;
 }
 
 bool last_listed_frequency(double* freq)

@@ -120,9 +120,9 @@ void limits(float x, float y, float z);
 void currents(text_stream* fp, segment_list* sp);
 // 1 when the current table of search_freq (+-0.00001 MHz) was loaded.
 int16_t read_currents(double search_freq, text_stream* fp);
-// True when a listed frequency is one a search for search_freq finds (within
-// 0.00001 MHz, a finite search only).
-bool frequency_matches(double freq, double search_freq);
+// The first frequency of freqlist that a search for search_freq finds
+// (within 0.00001 MHz, a finite search only) into *listed; false when none.
+bool listed_frequency(double search_freq, double* listed);
 // The frequency of the last FREQUENCY block of the listing (of the first
 // MAX_FREQS), as the start-up scan met them; false when there is none.
 bool last_listed_frequency(double* freq);

@@ -152,12 +152,9 @@ static int check_outputs_usable(const program_options& opt)
 // exit code of a bad option value after its message.
 static int check_table_frequency(const program_options& opt)
 {
-    if (!(opt.freq > 0.0))
+    double listed = 0.0;
+    if (!(opt.freq > 0.0) || listed_frequency(opt.freq, &listed))
         return EXIT_NORMAL;
-    const int n = num_freqs < MAX_FREQS ? num_freqs : MAX_FREQS;
-    for (int k = 0; k < n; k++)
-        if (frequency_matches(freqlist[k], opt.freq))
-            return EXIT_NORMAL;
     std::printf("antview: --freq %g: the listing has no FREQUENCY block at %g MHz (\"lf\" lists them)\n%s\n",
                 opt.freq, opt.freq, USAGE_LINE);
     return EXIT_BAD_USAGE;

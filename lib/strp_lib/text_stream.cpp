@@ -9,7 +9,6 @@
 
 #include <condition_variable>
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -66,9 +65,6 @@ constexpr size_t BUF_BYTES = (TEXT_STREAM_BUF_SIZE + BUF_PADDING + BUF_ALIGN - 1
 constexpr size_t HEAD_ROOM = 4096;
 constexpr size_t PART_BYTES = TEXT_STREAM_BUF_SIZE - HEAD_ROOM;
 constexpr int NUM_PARTS = 4;
-// Turns of the short wait for the next part before sleeping (a few tens of
-// microseconds).
-constexpr int SPIN_LIMIT = 2000;
 // Files from this size on are read ahead.
 constexpr int64_t READ_AHEAD_MIN_BYTES = 4 << 20;
 
@@ -90,9 +86,6 @@ struct read_ahead {
     int64_t next_offset;               // where the worker reads next
     bool at_end;                       // the worker met the end of the file (or an error)
     bool stop;
-    // Set by the worker with each part read and at the end, for a short
-    // wait without sleeping.
-    std::atomic<uint64_t> news;
 };
 
 // ----------------------------------------------------------------------------
@@ -105,13 +98,6 @@ static int64_t read_ahead_min_bytes = READ_AHEAD_MIN_BYTES;
 // ----------------------------------------------------------------------------
 // Helpers
 // ----------------------------------------------------------------------------
-
-static inline void spin_pause()
-{
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-}
 
 static unsigned char* new_buffer_memory()
 {
@@ -154,14 +140,12 @@ static void read_ahead_worker(int fd, read_ahead* ra)
         if (got == 0) {
             ra->free_mem[ra->num_free++] = mem;
             ra->at_end = true;
-            ra->news.fetch_add(1, std::memory_order_release);
             ra->part_ready.notify_one();
             return;
         }
         ra->parts[(ra->first + ra->num_read) % NUM_PARTS] = {mem, got};
         ra->num_read++;
         ra->next_offset = offset + static_cast<int64_t>(got);
-        ra->news.fetch_add(1, std::memory_order_release);
         ra->part_ready.notify_one();
     }
 }
@@ -267,15 +251,6 @@ static bool fill_from_read_ahead(text_stream* ts)
         return fill_plain(ts);
     }
     std::unique_lock<std::mutex> hold(ra->lock);
-    if (ra->num_read == 0 && !ra->at_end) {
-        // NOTE: the next part is usually a few microseconds away; waiting
-        // for it awake is much shorter than being woken from a sleep.
-        const uint64_t seen = ra->news.load(std::memory_order_acquire);
-        hold.unlock();
-        for (int k = 0; k < SPIN_LIMIT && ra->news.load(std::memory_order_acquire) == seen; k++)
-            spin_pause();
-        hold.lock();
-    }
     ra->part_ready.wait(hold, [ra] { return ra->num_read > 0 || ra->at_end; });
     if (ra->num_read == 0) {
         hold.unlock();
